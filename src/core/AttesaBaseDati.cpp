@@ -57,7 +57,10 @@ frmAttesaBaseDati::frmAttesaBaseDati(QWidget* parent) : platform::ExitOnlyDialog
     lblAttesa->setAlignment(Qt::AlignCenter);
     cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    cmdAnnulla->setAutoDefault(false);
+    // The one button, focused as the window shows: Return, Enter and Space press it, as they press
+    // any focused button, and Escape presses it as the way out (setExitButton).
+    cmdAnnulla->setDefault(true);
+    cmdAnnulla->setFocus(Qt::OtherFocusReason);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblAttesa);
     layout->addWidget(cmdAnnulla, 0, Qt::AlignCenter);

@@ -44,8 +44,8 @@ private:
     std::unique_ptr<QObject> m_senzaChiusura;
 };
 
-// The window that stands while the work waits: what it waits for, and cmdAnnulla, which gives
-// the wait up (Escape presses it; the window manager offers no close).
+// The window that stands while the work waits: what it waits for, and cmdAnnulla, focused, which
+// gives the wait up (Return, Enter, Space and Escape press it; the window manager offers no close).
 class frmAttesaBaseDati : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:

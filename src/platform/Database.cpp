@@ -222,7 +222,7 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     // must never happen silently.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(path));
     }
     if (!info.isFile())
         throw Errore(Errore::Fallimento, QStringLiteral("'%1' non è un file di database.").arg(path));

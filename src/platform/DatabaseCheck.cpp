@@ -86,11 +86,11 @@ std::optional<Verdict> pagesFault(sqlite3* h)
     sqlite3_int64 size = 0;
     if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
         || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file del database."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file della base dati."));
     if (size % pageSize != 0)
         return Verdict{Fault::Damaged, QStringLiteral("%1 byte non sono un numero intero di pagine da %2 byte").arg(size).arg(pageSize)};
     if (pages * pageSize != size) {
-        return Verdict{Fault::Damaged, QStringLiteral("il database conta %1 pagine, il file ne contiene %2")
+        return Verdict{Fault::Damaged, QStringLiteral("la base dati conta %1 pagine, il file ne contiene %2")
                                            .arg(pages).arg(size / pageSize)};
     }
     return std::nullopt;
@@ -147,7 +147,7 @@ Verdict judge(sqlite3* h, sqlite3* model, DatabaseWait& wait)
     const QStringList findings = names(h, "PRAGMA integrity_check(10)");
     // The check's findings are the engine's English: they are not quoted.
     if (findings != QStringList{QStringLiteral("ok")})
-        return {Fault::Damaged, QStringLiteral("il controllo di integrità del database ha trovato difetti")};
+        return {Fault::Damaged, QStringLiteral("il controllo di integrità della base dati ha trovato difetti")};
     const QStringList missing = missingFromSchema(h, model);
     if (!missing.isEmpty())
         return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
@@ -325,7 +325,7 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
     f.close();
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(magic))
-        return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
+        return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di una base dati SQLite")};
 
     // Made before the handles, so that it outlives them. On the windows' thread the check shows
     // the busy pointer from its first wait to the verdict.
@@ -384,7 +384,7 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
                 return where;
             if (engineCode == SQLITE_READONLY_DIRECTORY) {
                 return {Fault::Unreadable, QStringLiteral("nella sua cartella non si possono creare i file -wal e -shm, "
-                                                          "senza i quali un database in modalità WAL non si legge")};
+                                                          "senza i quali una base dati in modalità WAL non si legge")};
             }
         }
         return {Fault::Damaged, e.descrizione()};
@@ -443,7 +443,7 @@ Verdict checkWritable(const QString& named)
             if (!error)
                 continue;
             return {Fault::InUse,
-                    QStringLiteral("un'altra postazione sta scrivendo nel database (il file '%1' è suo)").arg(journal)};
+                    QStringLiteral("un'altra postazione sta scrivendo nella base dati (il file '%1' è suo)").arg(journal)};
         }
         // Left by another user's program, which died in the middle of a write: where this user may
         // not open it, or (a journal) remove it, nothing can be stored until its owner, or who may,

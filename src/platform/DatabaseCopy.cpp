@@ -4,6 +4,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseFileImpl.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseWait.h"
@@ -42,7 +43,7 @@ constexpr int PagesPerStep = 256;
 // A failure of the copy's own file, in the system's words.
 Errore writeFailure(qint64 number, const QFile& out)
 {
-    return Errore(number, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
+    return Errore(number, QStringLiteral("Impossibile scrivere la copia della base dati '%1': %2.")
                               .arg(out.fileName(), fileErrorText(out)));
 }
 // What the copying child tells through its pipe: first the file it opened, then after each step
@@ -58,9 +59,13 @@ void tellCopied(qint64 copied, void* pipe)
 }
 
 // The child's whole life: system calls only (it is forked from a program with threads), then
-// _exit, which runs nothing of the program's.
-[[noreturn]] void copyInChild(const char* path, int target, qint64 size, int pipe)
+// _exit, which runs nothing of the program's. It dies with the program and keeps of its
+// descriptors only the copy's and the pipe: one of the workstations' lock file, inherited, would
+// hold the program's lock for as long as the copy went on after the program was killed.
+[[noreturn]] void copyInChild(pid_t parent, const char* path, int target, qint64 size, int pipe)
 {
+    const int kept[] = {target, pipe};
+    ChildProcess::prepare(parent, kept, 2, ChildProcess::Others::Close);
     const int source = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (source < 0 || ::fstat(source, &info) != 0)
@@ -148,9 +153,10 @@ bool copyInKernel(sqlite3* source, sqlite3_int64 size, const QString& target, co
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        copyInChild(path, out.get(), size, writing.get());
+        copyInChild(parent, path, out.get(), size, writing.get());
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (pid < 0)
         return false;
@@ -184,7 +190,7 @@ void readThroughConnection(sqlite3_file* file, sqlite3_int64 size, const QString
     for (sqlite3_int64 offset = 0; offset < size;) {
         const int n = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
         if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
-            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il file del database."));
+            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il file della base dati."));
         if (out.write(buffer.constData(), n) != n)
             throw writeFailure(Errore::Fallimento, out);
         offset += n;
@@ -202,10 +208,10 @@ void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        throw Errore(Errore::Fallimento, QStringLiteral("Il database non ha un file da copiare."));
+        throw Errore(Errore::Fallimento, QStringLiteral("La base dati non ha un file da copiare."));
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file del database."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file della base dati."));
     if (!copyInKernel(source, size, target, progress))
         readThroughConnection(file, size, target, progress);
     if (size == 0 && progress)
@@ -232,7 +238,7 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Errore(Errore::Fallimento, QStringLiteral("Copia del database non riuscita: %1").arg(engineErrorText(rc)), rc);
+        throw Errore(Errore::Fallimento, QStringLiteral("Copia della base dati non riuscita: %1").arg(engineErrorText(rc)), rc);
 }
 
 // The copy itself, from a connection on which no transaction is open.
@@ -258,7 +264,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
 {
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(source));
     // Made before the handle, so that it outlives it.
     DatabaseWait wait(waitMs());
     // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
@@ -274,10 +280,10 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
     if (!db.isOpen())
         throw closedConnection();
     if (db.inTransaction())
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database durante una transazione in corso."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare la base dati durante una transazione in corso."));
     auto* h = static_cast<sqlite3*>(db.nativeHandle());
     if (!h)
-        throw Errore(Errore::Fallimento, QStringLiteral("La connessione non è una connessione a un database SQLite."));
+        throw Errore(Errore::Fallimento, QStringLiteral("La connessione non è una connessione a una base dati SQLite."));
     const auto waited = qScopeGuard([&db] { db.waitEnded(); });
     copy(h, target, progress);
 }
@@ -285,11 +291,11 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
 void copyAsIs(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(source));
     Replacement replacement(target);
     QFile::remove(replacement.path());
     if (!QFile::copy(source, replacement.path()))
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare il file del database '%1'.").arg(source));
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare il file della base dati '%1'.").arg(source));
     replacement.commit();
 }
 

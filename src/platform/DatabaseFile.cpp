@@ -32,7 +32,7 @@ Handle openFile(const QString& path, int flags, const QByteArray& name)
     if (rc != SQLITE_OK) {
         const int code = h ? sqlite3_extended_errcode(h) : rc;
         throw Errore(Errore::Fallimento,
-                     QStringLiteral("Impossibile aprire il database '%1': %2").arg(path, engineErrorText(code)), code);
+                     QStringLiteral("Impossibile aprire la base dati '%1': %2").arg(path, engineErrorText(code)), code);
     }
     return handle;
 }

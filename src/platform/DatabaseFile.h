@@ -119,7 +119,9 @@ std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot = n
 // locks are the open file description's (F_OFD_SETLK), not the process's: no close of another
 // descriptor of the file in this process drops them (a close drops every POSIX lock the process
 // holds on a file, the engine's own among them), so the hold survives a copy of the file that opens
-// and closes it. The hold can move between threads, used by one at a time.
+// and closes it; nor does a hold refused close its descriptor (it is kept for the next hold of the
+// file), which would drop the locks of this process's connections. The hold can move between
+// threads, used by one at a time.
 class Hold {
 public:
     // Holds the file once it lies whole in its own bytes: a hot journal that a writer left when it

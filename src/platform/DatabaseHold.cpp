@@ -22,12 +22,80 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform::DatabaseFile {
 
 using namespace detail;
+
+namespace {
+
+// The descriptors of database files that a refused hold opened. Closing one would drop every POSIX
+// lock that this process holds on its file (a close drops them all, whichever descriptor took
+// them): the locks of the program's own connections to it, which the engine would go on believing
+// held. So each is kept, and the next hold of that file takes it up instead of opening another;
+// once a hold holds the file no connection of this process holds a lock on it, and the spares of
+// the file are closed then. At most a descriptor a file that a hold was refused and never taken
+// since, as many as several threads refused at once.
+class Spares {
+public:
+    static Spares& instance()
+    {
+        static Spares spares;
+        return spares;
+    }
+    // One of the file that path names now, or none.
+    Descriptor take(const QString& path)
+    {
+        struct stat named {};
+        if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+            return Descriptor();
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        for (auto spare = m_spares.begin(); spare != m_spares.end(); ++spare) {
+            if (spare->device == named.st_dev && spare->inode == named.st_ino) {
+                Descriptor fd(std::move(spare->fd));
+                m_spares.erase(spare);
+                return fd;
+            }
+        }
+        return Descriptor();
+    }
+    void keep(Descriptor fd)
+    {
+        if (!fd.isOpen())
+            return;
+        // One whose file cannot be told is kept all the same, as a spare nobody takes.
+        struct stat info {};
+        ::fstat(fd.get(), &info);
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        m_spares.push_back({info.st_dev, info.st_ino, std::move(fd)});
+    }
+    // For a holder of the file held: no connection of this process holds a lock on it now, nor can
+    // one take one while it is held.
+    void closeAllOf(int held)
+    {
+        struct stat info {};
+        if (::fstat(held, &info) != 0)
+            return;
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        std::erase_if(m_spares, [&](const Spare& s) { return s.device == info.st_dev && s.inode == info.st_ino; });
+    }
+
+private:
+    struct Spare {
+        dev_t device;
+        ino_t inode;
+        Descriptor fd;
+    };
+    std::mutex m_mutex;
+    std::vector<Spare> m_spares;
+};
+
+} // namespace
 
 // Every lock that the engine takes on a database file, held for writing through a descriptor of our
 // own (Hold). Open file description locks: they conflict with the engine's POSIX locks whoever holds
@@ -43,12 +111,15 @@ class Hold::Lock {
 public:
     // Tried once; throws Errore: the held-file one while any connection holds any of the locks,
     // FileNonTrovato for a missing file, PermessoNegato where this user may not open it to write.
-    explicit Lock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    // Refused, it closes no descriptor of the file (Spares).
+    explicit Lock(const QString& path) : m_fd(Spares::instance().take(path))
     {
+        if (!m_fd.isOpen())
+            m_fd.reset(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
         if (!m_fd.isOpen()) {
             const int error = errno;
             if (error == ENOENT)
-                throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+                throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(path));
             // Locks that keep readers out are write locks, taken only on a file open to write.
             QString why = systemErrorText(error);
             if (error == EACCES) {
@@ -57,7 +128,7 @@ public:
                     why = opening.why + QStringLiteral("; può aprirlo in scrittura ") + opening.who;
             }
             throw Errore(Errore::PermessoNegato,
-                         QStringLiteral("Impossibile bloccare il file del database '%1' per sostituirlo: questo utente non "
+                         QStringLiteral("Impossibile bloccare il file della base dati '%1' per sostituirlo: questo utente non "
                                         "può aprirlo in scrittura (%2).")
                              .arg(path, why));
         }
@@ -71,11 +142,13 @@ public:
         }
         if (rc != 0) {
             const int error = errno;
+            Spares::instance().keep(std::move(m_fd));
             if (error == EAGAIN || error == EACCES)
                 throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
-            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile bloccare il file del database '%1': %2.")
+            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile bloccare il file della base dati '%1': %2.")
                                                  .arg(path, systemErrorText(error)));
         }
+        Spares::instance().closeAllOf(m_fd.get());
     }
     int descriptor() const { return m_fd.get(); }
 
@@ -159,7 +232,7 @@ Hold::Hold(const QString& path, WaitWatch* watch)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(path));
     const QString file = info.absoluteFilePath();
     DatabaseWait wait(waitMs());
     wait.setWatch(watch);
@@ -192,19 +265,19 @@ Hold::~Hold() = default;
 void Hold::copy(const QString& target, const Progress& progress)
 {
     if (!m_lock)
-        throw Errore(Errore::Fallimento, QStringLiteral("Il database non è più trattenuto."));
+        throw Errore(Errore::Fallimento, QStringLiteral("La base dati non è più trattenuta."));
     Replacement replacement(target);
     // Read through the hold's own descriptor: nothing is opened on the held file, and what is
     // closed is the copy's.
     const Descriptor out(::open(QFile::encodeName(replacement.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     struct stat held {};
     if (!out.isOpen() || ::fstat(m_lock->descriptor(), &held) != 0)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare la base dati in '%1': %2.")
                                              .arg(target, systemErrorText(errno)));
     const CopyReport report{&progress, qint64(held.st_size)};
     if (const int error = FileCopy::copy(m_lock->descriptor(), out.get(), held.st_size, FileCopy::Method::CopyFileRange,
                                          reportCopied, const_cast<CopyReport*>(&report))) {
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare la base dati in '%1': %2.")
                                              .arg(target, systemErrorText(error)));
     }
     if (held.st_size == 0 && progress)

@@ -116,10 +116,10 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
         if (err == EWOULDBLOCK) {
             m_outcome = Outcome::InUse;
             m_error = mode == Mode::Exclusive
-                ? QStringLiteral("Il database '%1' è in uso da un'altra postazione: non si può aprire in modo "
+                ? QStringLiteral("La base dati '%1' è in uso da un'altra postazione: non si può aprire in modo "
                                  "esclusivo.")
                       .arg(databasePath)
-                : QStringLiteral("Il database '%1' è in uso da un'altra postazione, che lo ha aperto in modo "
+                : QStringLiteral("La base dati '%1' è in uso da un'altra postazione, che l'ha aperta in modo "
                                  "esclusivo.")
                       .arg(databasePath);
             return;

@@ -242,8 +242,8 @@ struct Office::Conversion::Impl {
         options.timeoutMs = s.baseTimeoutMs;
         options.environment = ConverterLocale;
         // The driver holds the folders it works in as this process does, so that they stay theirs
-        // should this process be killed while the converter still works (it ends once its input
-        // has ended and the document in hand is done).
+        // until it is gone too: should this process be killed, the driver and the office it runs
+        // are killed with it, a moment after.
         options.inherited = {s.work->lockDescriptor()};
         if (outputLock >= 0)
             options.inherited << outputLock;

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/SystemError.h"
@@ -62,15 +63,16 @@ void prepare(QProcess& p, const QString& program, const QStringList& arguments, 
         }
         p.setProcessEnvironment(env);
     }
-    if (options.ownGroup || !options.inherited.isEmpty()) {
-        // In the child, between fork and exec: nothing there may allocate.
-        p.setChildProcessModifier([group = options.ownGroup, inherited = options.inherited] {
-            if (group)
-                ::setsid();
-            for (const int fd : inherited)
-                ::fcntl(fd, F_SETFD, 0);
-        });
-    }
+    // In the child, between fork and exec: nothing there may allocate. Every program started dies
+    // with this one and keeps no descriptor of ours it was not given: a descriptor opened without
+    // close-on-exec (by a library) would otherwise reach it.
+    p.setChildProcessModifier([parent = ::getpid(), group = options.ownGroup, inherited = options.inherited] {
+        ChildProcess::prepare(parent, inherited.constData(), int(inherited.size()), ChildProcess::Others::CloseOnExec);
+        if (group)
+            ::setsid();
+        for (const int fd : inherited)
+            ::fcntl(fd, F_SETFD, 0);
+    });
 }
 
 void keepTail(QByteArray& kept, const QByteArray& more, qsizetype max)
@@ -88,17 +90,6 @@ void ended(Process::Result& result, const QProcess& p, bool cancelled)
     result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
 }
 } // namespace
-
-void Process::start(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    p.setStandardInputFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!p.startDetached(&pid))
-        cannotStart(program, p);
-}
 
 int Process::runAndWait(const QString& program, const QStringList& arguments)
 {

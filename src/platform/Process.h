@@ -10,12 +10,11 @@
 namespace platform {
 
 // Starting other programs. A program is named with its arguments as a list and started directly,
-// never through a shell, so no argument can run anything of its own.
+// never through a shell, so no argument can run anything of its own. It dies with this program,
+// killed or not (ChildProcess), and gets no descriptor of ours but its standard ones and those named
+// (Options::inherited).
 class Process {
 public:
-    // Starts the program and returns at once; throws Errore(FileNonTrovato) when it cannot start.
-    static void start(const QString& program, const QStringList& arguments);
-
     // Starts the program and returns its exit code once it has ended. Meanwhile the event loop runs,
     // so windows keep painting and their handlers run. There is no time limit; cancel() from a
     // handler ends the wait (and the program). Returns -1 when the program crashed or was cancelled.
@@ -36,7 +35,8 @@ public:
         bool ownGroup = false;
         // Descriptors of ours that the program inherits, open on the same files: a lock held
         // through one (StagingFolder::lockDescriptor) lasts until the program has ended too, also
-        // where ours has ended first. Every other descriptor of ours stays ours alone.
+        // where ours has ended first (killed, ours takes it along a moment after). Every other
+        // descriptor of ours stays ours alone.
         QList<int> inherited;
     };
     struct Result {

@@ -23,11 +23,15 @@
 #   4  the converter program could not be started.
 # LibreOffice ends with the conversion however it ends: this program asks it to when the work is done
 # or fails, and a caller that kills this program kills its whole process group (the caller starts it
-# as a group of its own), which holds LibreOffice too. The caller's time limit bounds every wait.
+# as a group of its own), which holds LibreOffice too. This program dies with its caller, however the
+# caller ends (the caller has the system kill it then), and a keeper of the group ends the group as
+# soon as this program has ended, however it ended: LibreOffice never outlives the conversion. The
+# caller's time limit bounds every wait.
 # What LibreOffice itself writes goes to standard error, apart from the lines above.
 
 import os
 import secrets
+import signal
 import subprocess
 import sys
 import time
@@ -123,10 +127,32 @@ def convert(proc, desktop, document, pdf):
     return True
 
 
+def keep_group():
+    """Starts the keeper of this program's process group, where it leads one: a process that ends
+    the group once this program has ended, killed or not, so that LibreOffice (which another process
+    of its own runs, out of this program's reach once it is gone) ends with it. The keeper waits for
+    the end of a pipe that only this program holds open, and holds nothing else."""
+    if os.getpgrp() != os.getpid():
+        return
+    watch, held = os.pipe()
+    if os.fork() == 0:
+        try:
+            os.closerange(0, watch)
+            os.closerange(watch + 1, os.sysconf("SC_OPEN_MAX"))
+            while os.read(watch, 1):
+                pass
+        finally:
+            os.killpg(0, signal.SIGKILL)
+            os._exit(0)
+    os.close(watch)
+    # held stays open, and ours alone (not inheritable), until this program ends.
+
+
 def main():
     if len(sys.argv) != 3:
         raise Failure(2, "uso: office-convert.py CONVERTITORE PROFILO_URL < COPPIE")
     converter, profile = sys.argv[1:3]
+    keep_group()
     pipe = "office-%d-%s" % (os.getpid(), secrets.token_hex(8))
     try:
         proc = subprocess.Popen(

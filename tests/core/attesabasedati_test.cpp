@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -171,6 +172,52 @@ TEST(AttendiBaseDati, TheWindowTakesNoCloseWhileItWaits)
     // Once the wait is over, the window closes as any.
     genitore.windowHandle()->close();
     EXPECT_FALSE(genitore.isVisible());
+}
+
+// Catches a wait window whose Annulla stood focused and took no key: Return and Enter went nowhere
+// (a button that is no default takes neither) and the user could give the wait up only with the
+// mouse. Each key that a focused button answers, typed on whatever has the focus as the window
+// shows, gives the wait up, as Escape does.
+TEST(AttendiBaseDati, TheKeysOfAFocusedButtonGiveTheWaitUp)
+{
+    TempProgramFolder folder;
+    const QString database = folder.databasePath();
+    const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+    const Qt::Key tasti[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape};
+    for (const Qt::Key tasto : tasti) {
+        SCOPED_TRACE(QKeySequence(tasto).toString().toStdString());
+        QWidget genitore;
+        genitore.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&genitore));
+        auto altro = std::make_unique<HeldDatabase>(database);
+        ASSERT_TRUE(altro->held()) << altro->output().constData();
+        QString fuoco = QStringLiteral("nothing");
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+            // As the user's keys come: once the window is the active one and the focus is in it
+            // (a hang guard, no measure of speed).
+            const QDeadlineTimer guardia(10000);
+            while (QApplication::focusWidget() == nullptr && !guardia.hasExpired())
+                QTest::qWait(10);
+            QWidget* ricevente = QApplication::focusWidget();
+            if (ricevente)
+                fuoco = ricevente->objectName();
+            QTest::keyClick(ricevente ? ricevente : static_cast<QWidget*>(&w), tasto);
+            // Should the key have done nothing, the other program lets go: the wait ends all the same.
+            QTimer::singleShot(300, &w, [&] { altro.reset(); });
+        });
+        std::optional<Errore> rinuncia;
+        try {
+            AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+                DatabaseFile::Hold tiene(database, &attesa);
+            });
+        } catch (const Errore& e) {
+            rinuncia = e;
+        }
+        ASSERT_TRUE(finestra.shown());
+        EXPECT_EQ(fuoco, QStringLiteral("cmdAnnulla")) << "the focus is not on Annulla";
+        ASSERT_TRUE(rinuncia.has_value()) << "the key did not give the wait up";
+        EXPECT_TRUE(platform::heldElsewhere(*rinuncia)) << rinuncia->descrizione().toStdString();
+    }
 }
 
 namespace {

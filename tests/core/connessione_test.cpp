@@ -484,7 +484,7 @@ TEST_F(ConnessioneTest, RestoreRefusedWhileAnotherWorkstationHasTheDatabaseOpen)
     Database altro;
     altro.open(db, Database::Mode::Shared);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Ripristina_DB_Backup - -2147467259 - Il database '") + db
+    boxes.expect(QStringLiteral("Ripristina_DB_Backup - -2147467259 - La base dati '") + db
                      + QStringLiteral("' è in uso da un'altra postazione: non si può aprire in modo esclusivo."),
                  Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
     QString conservata;

@@ -498,8 +498,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                 break;
             case Tipo::Tenuta:
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
-                                 + QStringLiteral(".\r\nIl database '") + database
-                                 + QStringLiteral("' è in uso da un'altra postazione, che lo ha aperto in modo esclusivo."),
+                                 + QStringLiteral(".\r\nLa base dati '") + database
+                                 + QStringLiteral("' è in uso da un'altra postazione, che l'ha aperta in modo esclusivo."),
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
                 break;
             case Tipo::Bloccata:
@@ -688,8 +688,8 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
                 attendeInUso(boxes, database);
             } else {
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
-                                 + QStringLiteral(".\r\nIl database '") + database
-                                 + QStringLiteral("' è in uso da un'altra postazione, che lo ha aperto in modo esclusivo."),
+                                 + QStringLiteral(".\r\nLa base dati '") + database
+                                 + QStringLiteral("' è in uso da un'altra postazione, che l'ha aperta in modo esclusivo."),
                              Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
             }
             EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);

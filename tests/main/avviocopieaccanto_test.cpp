@@ -758,7 +758,7 @@ const CasoCollega casiCollega[] = {
 
 // Catches the start that holds the database alone (the workstations' lock) while a box only tells
 // what it found and did, and while its put-back question stands: a colleague starting meanwhile was
-// refused ("...in uso da un'altra postazione, che lo ha aperto in modo esclusivo... Il programma
+// refused ("...in uso da un'altra postazione, che l'ha aperta in modo esclusivo... Il programma
 // verrà terminato."). The start holds it only while it judges and acts: the colleague's start,
 // in a second process, meets no such refusal while any of these boxes stands, and judges the files
 // itself. A Sì given after the colleague's start judged meanwhile still puts the copy back.

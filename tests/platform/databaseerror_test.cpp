@@ -213,10 +213,10 @@ TEST_F(DatabaseFailures, FilesThatCannotServeAreToldInItalian)
     const QString missing = dir.filePath(QStringLiteral("manca.db"));
     Database other;
     expectItalian([&] { other.open(missing, Database::Mode::Shared); }, Errore::Fallimento,
-                  QStringLiteral("Impossibile trovare il file del database '%1'").arg(missing));
+                  QStringLiteral("Impossibile trovare il file della base dati '%1'").arg(missing));
     EXPECT_FALSE(QFile::exists(missing));
     expectItalian([&] { platform::DatabaseFile::snapshot(missing, dir.filePath(QStringLiteral("copia.db"))); },
-                  Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database"));
+                  Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati"));
 
     const QString text = dir.filePath(QStringLiteral("testo.db"));
     QFile f(text);

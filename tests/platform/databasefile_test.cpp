@@ -10,10 +10,12 @@
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
+#include "support/HelperProcess.h"
 #include "support/JournalShape.h"
 #include "support/KilledWalWriter.h"
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
+#include "support/ProcessEnd.h"
 #include "support/ReloadingWriter.h"
 #include "support/StoredRows.h"
 #include "support/SymbolicLinks.h"
@@ -22,11 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -1353,4 +1359,164 @@ TEST(DatabaseFileSnapshot, ThroughASymbolicLinkTheCopyTakesTheAccessOfTheFileItN
     DatabaseFile::snapshot(named, named + QStringLiteral("_BAK"), {}, nullptr, DatabaseFile::CopyAccess::AsSource);
     EXPECT_EQ(fileMode(named + QStringLiteral("_BAK")), 0660);
     EXPECT_EQ(rowsIn(named + QStringLiteral("_BAK")), 10);
+}
+
+namespace {
+
+// The processes whose parent is pid, as /proc tells.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 child = name.toLongLong(&number);
+        if (!number)
+            continue;
+        // "pid (name) state ppid ...": the fields after the name's closing parenthesis.
+        const QByteArray line = readBytes(QStringLiteral("/proc/%1/stat").arg(child));
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after.at(1).toLongLong() == pid)
+            children << child;
+    }
+    return children;
+}
+
+// What the descriptors of process pid are open on: a path, or the kernel's name for a pipe.
+QStringList descriptorsOf(qint64 pid)
+{
+    QStringList open;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        if (n > 0)
+            open << QFile::decodeName(QByteArray(target, int(n)));
+    }
+    return open;
+}
+
+} // namespace
+
+// Not a test of its own: a program with the database open as the program has it (its connection
+// and the workstations' lock) that copies it from that connection, as the copy at exit does, and
+// tells "COPIA" at the copy's first progress report; the test kills it there.
+TEST(DatabaseFileSnapshot, DISABLED_CopyingProgram)
+{
+    Database db;
+    db.open(qEnvironmentVariable("DB_COPY_PATH"), Database::Mode::Shared);
+    bool told = false;
+    DatabaseFile::snapshot(db, qEnvironmentVariable("DB_COPY_TARGET"), [&](double) {
+        if (!told)
+            std::cout << "COPIA" << std::endl;
+        told = true;
+    });
+    std::cout << "FINE" << std::endl;
+}
+
+// Catches a program killed during the copy of its database whose copying child copied on, holding
+// every descriptor of the program, the workstations' lock among them: the next start was told that
+// another workstation had the database open alone until the copy ended (a large database: seconds),
+// and the child was no child of anybody's. The copying child holds only what it copies from and to
+// and the pipe of its progress, and dies with its program; the next start at once finds the
+// database free. The child is stopped once seen copying, so that it cannot end by itself meanwhile.
+TEST(DatabaseFileSnapshot, AProgramKilledDuringACopyLeavesTheDatabaseFree)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 10);
+    {
+        Database db;
+        db.open(path, Database::Mode::Shared);
+        db.exec(QStringLiteral("CREATE TABLE Allegati (Dati BLOB)"));
+        for (int i = 0; i < 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO Allegati VALUES (zeroblob(80000000))"));
+        db.close();
+    }
+    const QString target = dir.filePath(QStringLiteral("copie/backup.001"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    startHelperProcess(program, QStringLiteral("DatabaseFileSnapshot.DISABLED_CopyingProgram"),
+                       {{QStringLiteral("DB_COPY_PATH"), path}, {QStringLiteral("DB_COPY_TARGET"), target}});
+    QByteArray output;
+    // A hang guard, no measure of speed.
+    while (!output.contains("COPIA") && program.waitForReadyRead(60000))
+        output += program.readAll();
+    ASSERT_TRUE(output.contains("COPIA")) << output.constData();
+    const QList<qint64> copying = childrenOf(program.processId());
+    ASSERT_EQ(copying.size(), 1) << "no copying child, or more than one: " << output.constData();
+    const qint64 child = copying.first();
+    ASSERT_EQ(::kill(pid_t(child), SIGSTOP), 0);
+    const auto noChildLeft = qScopeGuard([child] { ::kill(pid_t(child), SIGKILL); });
+
+    const QString database = QFileInfo(path).canonicalFilePath();
+    const QString copies = QFileInfo(QFileInfo(target).path()).canonicalFilePath() + QLatin1Char('/');
+    for (const QString& open : descriptorsOf(child)) {
+        EXPECT_TRUE(open == database || open.startsWith(copies) || open.startsWith(QLatin1String("pipe:")))
+            << "the copying child holds " << open.toStdString();
+    }
+
+    ::kill(pid_t(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    Database next;
+    try {
+        next.open(path, Database::Mode::Exclusive);
+    } catch (const Errore& e) {
+        ADD_FAILURE() << "the next start: " << e.descrizione().toStdString();
+    }
+    next.close();
+    EXPECT_TRUE(processEnds(child)) << "the copying child outlived its program";
+}
+
+// Catches a Hold refused (a connection of this process reads the file) that closed its descriptor
+// of the file: a close drops every lock the process holds on the file, so the reading connection
+// went on unprotected, and another program could write under its read. The refusal leaves the
+// reader's lock as it was, also when refused again and again, and a Hold once the reader is done
+// holds the file.
+TEST(DatabaseFileHold, ARefusalKeepsTheLocksOfTheProcess)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("held.mdb")), kSchema, 10);
+    const ShortCheckWait shortWait;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        reader.setDatabaseName(path);
+        ASSERT_TRUE(reader.open());
+        QSqlQuery stepping(reader);
+        stepping.setForwardOnly(true);
+        ASSERT_TRUE(stepping.exec(QStringLiteral("SELECT Titolo FROM Corsi")) && stepping.next());
+        ASSERT_TRUE(lockedByThisProcess(path));
+        const struct {
+            const char* name;
+            std::function<void()> hold;
+        } holds[] = {
+            {"as it lies", [&] { DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{}); }},
+            {"settled, waiting", [&] { DatabaseFile::Hold held(path); }},
+            {"as it lies, again", [&] { DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{}); }},
+        };
+        int number = 0;
+        for (const auto& h : holds) {
+            SCOPED_TRACE(h.name);
+            try {
+                h.hold();
+                ADD_FAILURE() << "held while this process reads the file";
+            } catch (const Errore& e) {
+                EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+            }
+            EXPECT_TRUE(lockedByThisProcess(path)) << "the reader's lock went with the refusal";
+            const WriteTry underTheRead = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("sotto la lettura")));
+            EXPECT_EQ(underTheRead.outcome, WriteTry::Outcome::Busy) << underTheRead.output.constData();
+        }
+        stepping.finish();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    EXPECT_FALSE(lockedByThisProcess(path));
+    {
+        DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{});
+        const WriteTry whileHeld = writeOnceElsewhere(path, insertInto(10, QStringLiteral("mentre è trattenuto")));
+        EXPECT_EQ(whileHeld.outcome, WriteTry::Outcome::Busy) << whileHeld.output.constData();
+    }
+    EXPECT_FALSE(lockedByThisProcess(path));
+    const WriteTry after = writeOnceElsewhere(path, insertInto(11, QStringLiteral("dopo")));
+    EXPECT_EQ(after.outcome, WriteTry::Outcome::Committed) << after.output.constData();
 }

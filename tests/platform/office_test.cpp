@@ -6,22 +6,27 @@
 #include "platform/Process.h"
 
 #include "support/FileBytes.h"
+#include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 #include "support/PdfPages.h"
 #include "support/ProcessEnd.h"
 #include "support/RecordingPrinter.h"
 #include "support/WordPackage.h"
 
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 using platform::Docx;
@@ -572,4 +577,45 @@ TEST(Office, PrintSetupChoosesThePrinterOfTheSession)
     }
     EXPECT_EQ(Office::sessionPrinter(), QStringLiteral("Sala"));
     Office::setSessionPrinter(QString());
+}
+
+// Not a test of its own: a program that converts one document with the real driver and a stand-in
+// office (OFFICE_STANDIN) that never takes the work, as an office that hangs; the test kills it.
+TEST(Office, DISABLED_ConvertingProgram)
+{
+    Office::setConverterProgram(qEnvironmentVariable("OFFICE_STANDIN"));
+    const QString folder = qEnvironmentVariable("OFFICE_FOLDER");
+    const QString doc = WordPackage::write(folder + QStringLiteral("/doc.dat"), QStringLiteral("<w:p/>"));
+    failureOf([&] { Office::convertToPdf({doc}, folder); });
+}
+
+// Catches a program killed during a conversion whose converter lived on: its driver, and the office
+// the driver runs (a process of its own that no signal to the driver reaches), went on, children of
+// nobody's, with the work folders of a printout nobody waits for. Both die with the program.
+TEST(Office, TheConverterDiesWithItsProgram)
+{
+    QTemporaryDir dir;
+    const QString officePid = dir.filePath(QStringLiteral("office.pid"));
+    const QString standIn = script(dir, QByteArray("echo $$ > '") + QFile::encodeName(officePid) + "'\nexec sleep 600");
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    startHelperProcess(program, QStringLiteral("Office.DISABLED_ConvertingProgram"),
+                       {{QStringLiteral("OFFICE_STANDIN"), standIn}, {QStringLiteral("OFFICE_FOLDER"), dir.path()}});
+    // A hang guard, no measure of speed.
+    const QDeadlineTimer guard(60000);
+    while (QFile(officePid).size() == 0 && !guard.hasExpired() && !program.waitForFinished(10)) {
+    }
+    const qint64 office = readBytes(officePid).trimmed().toLongLong();
+    ASSERT_GT(office, 0) << "the office was not started";
+    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(office));
+    const qint64 driver = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    ASSERT_GT(driver, 1);
+    const auto noneLeft = qScopeGuard([&] {
+        ::kill(pid_t(office), SIGKILL);
+        ::kill(pid_t(driver), SIGKILL);
+    });
+    ::kill(pid_t(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_TRUE(processEnds(driver)) << "the driver outlived its program";
+    EXPECT_TRUE(processEnds(office)) << "the office outlived its program";
 }

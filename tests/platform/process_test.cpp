@@ -3,11 +3,15 @@
 #include "platform/Process.h"
 
 #include "support/FileBytes.h"
+#include "support/HelperProcess.h"
 #include "support/ItalianText.h"
 #include "support/ProcessEnd.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -75,7 +80,6 @@ TEST(ProcessTest, ProgramThatCannotStartThrows)
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
     }
-    EXPECT_THROW(Process::start(QStringLiteral("/no/such/program"), {}), Errore);
     EXPECT_FALSE(Process::waiting());
 }
 
@@ -95,7 +99,6 @@ TEST(ProcessTest, WhyAProgramDoesNotStartIsToldInItalian)
     };
     const std::function<void(const QString&)> starts[] = {
         [](const QString& p) { Process::runAndWait(p, {}); },
-        [](const QString& p) { Process::start(p, {}); },
         [](const QString& p) { Process::Session s(p, {}, Process::Options{}); },
     };
     for (const auto& c : cases) {
@@ -239,5 +242,82 @@ TEST(ProcessTest, AnInheritedDescriptorHoldsItsLockUntilTheProgramEnds)
         program.write("\n");
         EXPECT_TRUE(program.finish().ok());
         EXPECT_TRUE(lock(inherited).isOpen()) << "the lock outlived the program";
+    }
+}
+
+// Not a test of its own: a program that starts PROCESS_CHILD_SCRIPT under /bin/sh, through
+// Process::run or a Process::Session (PROCESS_CHILD_HOW "session"), and waits for it; the test
+// kills it meanwhile.
+TEST(ProcessTest, DISABLED_Starter)
+{
+    const QString script = qEnvironmentVariable("PROCESS_CHILD_SCRIPT");
+    Process::Options options;
+    if (qEnvironmentVariable("PROCESS_CHILD_HOW") == QLatin1String("session")) {
+        options.ownGroup = true;
+        Process::Session session(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, options);
+        session.finish();
+    } else {
+        Process::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, options);
+    }
+}
+
+// Catches a program killed while a program it started still ran: the started one went on, a child
+// of nobody's, holding what it had inherited (a converter at work in the folders of a printout
+// that the next start then cleans). It dies with its program, through run() as through a session.
+TEST(ProcessTest, AStartedProgramDiesWithItsProgram)
+{
+    for (const char* how : {"run", "session"}) {
+        SCOPED_TRACE(how);
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
+        QProcess starter;
+        starter.setProcessChannelMode(QProcess::ForwardedChannels);
+        startHelperProcess(starter, QStringLiteral("ProcessTest.DISABLED_Starter"),
+                           {{QStringLiteral("PROCESS_CHILD_SCRIPT"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(pidFile)},
+                            {QStringLiteral("PROCESS_CHILD_HOW"), QString::fromLatin1(how)}});
+        // A hang guard, no measure of speed.
+        const QDeadlineTimer guard(60000);
+        while (QFile(pidFile).size() == 0 && !guard.hasExpired() && !starter.waitForFinished(10)) {
+        }
+        const qint64 child = readBytes(pidFile).trimmed().toLongLong();
+        ASSERT_GT(child, 0) << "the program was not started";
+        const auto noChildLeft = qScopeGuard([child] { ::kill(pid_t(child), SIGKILL); });
+        ::kill(pid_t(starter.processId()), SIGKILL);
+        ASSERT_TRUE(starter.waitForFinished(60000));
+        EXPECT_TRUE(processEnds(child)) << "the started program outlived its program";
+    }
+}
+
+// Catches a descriptor of ours that a started program inherits because it was opened without
+// close-on-exec (by us or a library): the program holds the file, and any lock on it, for as long
+// as it lives. Only the descriptors named (Options::inherited) and the standard ones reach it.
+TEST(ProcessTest, AStartedProgramGetsNoDescriptorItWasNotGiven)
+{
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("aperto")));
+    const auto openHigh = [&](int at) {
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0600);
+        const int high = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD, at);
+        if (fd >= 0)
+            ::close(fd);
+        return platform::Descriptor(high);
+    };
+    // Without close-on-exec, as a library may open its files.
+    const platform::Descriptor notNamed = openHigh(200);
+    const platform::Descriptor named = openHigh(300);
+    ASSERT_TRUE(notNamed.isOpen() && named.isOpen());
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "own group" : "our group");
+        Process::Options options;
+        options.ownGroup = group;
+        options.captureOutput = true;
+        options.inherited = {named.get()};
+        const Process::Result r =
+            Process::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ls /proc/$$/fd")}, options);
+        ASSERT_TRUE(r.ok()) << r.output.constData();
+        const QList<QByteArray> listed = r.output.simplified().split(' ');
+        EXPECT_FALSE(listed.contains(QByteArray::number(notNamed.get()))) << r.output.constData();
+        EXPECT_TRUE(listed.contains(QByteArray::number(named.get()))) << r.output.constData();
+        EXPECT_TRUE(listed.contains("0") && listed.contains("1") && listed.contains("2")) << r.output.constData();
     }
 }

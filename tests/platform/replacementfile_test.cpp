@@ -447,10 +447,12 @@ TEST(ReplacementFile, ALockFileIsMadeWhereTheFileSystemKeepsNoModes)
          QStringLiteral("Impossibile dare a <lck> il gruppo <g> della base dati <db>: operazione non prevista dal sistema o "
                         "dal file system.")},
     };
+    // The cases of another group need a user who may give one: the others run for every user.
+    QStringList senzaGruppo;
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         if (c.altroGruppo && !conAltro) {
-            ADD_FAILURE() << "no other group to give: " << senzaAltro.toStdString();
+            senzaGruppo << QString::fromLatin1(c.caso);
             continue;
         }
         QTemporaryDir dir;
@@ -483,6 +485,9 @@ TEST(ReplacementFile, ALockFileIsMadeWhereTheFileSystemKeepsNoModes)
         EXPECT_EQ(QFileInfo::exists(lck), c.parole.isEmpty());
         EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     }
+    if (!senzaGruppo.isEmpty())
+        GTEST_SKIP() << "not run: " << senzaGruppo.join(QStringLiteral("; ")).toStdString() << " ("
+                     << senzaAltro.toStdString() << ")";
 }
 
 // A link planted in the program folder under the name of a file the program writes, pointing

@@ -45,8 +45,8 @@ namespace {
 
 // What the stand-in for the converter's driver does once the input closes (the program that
 // started it ended): it ends there, as the real driver does between two documents, or it goes on
-// until the file "fine" appears beside it, as the real driver does while it finishes the document
-// in hand.
+// until the file "fine" appears beside it, as the real driver would while it finishes the document
+// in hand, were it not killed with the program.
 enum class Driver { EndsWithItsInput, WorksOn };
 
 // The stand-in, in its own folder (open to every user): it notes its process number in "pid"
@@ -225,8 +225,9 @@ void avvioSenzaParole()
 // Catches what a printout killed half-way left in the temporary folder (its documents,
 // the converter's profile and driver) staying there for good: the next start removes both work
 // folders without a word. Never one that a running program uses: a printout still at work (another
-// copy of the program, or another test of this suite running beside this one), nor one whose
-// converter still works after the program that started it was killed, until it ends.
+// copy of the program, or another test of this suite running beside this one). Also catches a
+// converter that worked on after the program that started it was killed, holding the folders: it
+// dies with the program.
 TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
 {
     const struct {
@@ -236,7 +237,7 @@ TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
     } casi[] = {
         {"the printout killed", Driver::EndsWithItsInput, false},
         {"a start while the printout still runs", Driver::EndsWithItsInput, true},
-        {"the converter still at work after the kill", Driver::WorksOn, false},
+        {"a converter that would work on after the kill", Driver::WorksOn, false},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -258,12 +259,7 @@ TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
             EXPECT_EQ(QDir(documenti).entryList(QDir::Files), QStringList{QStringLiteral("00000-P01.docx")});
         }
         uccidi(*stampa);
-        if (c.driver == Driver::WorksOn) {
-            avvioSenzaParole();
-            EXPECT_EQ(cartelleIn(lavoro), lasciate) << "taken from under the converter";
-            writeBytes(banco.convertitore.filePath(QStringLiteral("fine")), {});
-        }
-        ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
+        ASSERT_TRUE(processEnds(banco.pidDelConvertitore())) << "the converter outlived its program";
         EXPECT_EQ(cartelleIn(lavoro), lasciate);
 
         avvioSenzaParole();
