@@ -1,13 +1,15 @@
 #include "core/Immagini.h"
 
+#include "platform/RawImage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QResource>
 #include <QWidget>
 
 // The resources live in the program's static library: naming the initialiser here makes the
@@ -21,8 +23,8 @@ namespace {
 
 struct Archivio {
     bool caricata = false;
-    // key: the name in lower case. A picture is decoded the first time a window asks for it: a
-    // start shows a handful of the pictures, and decoding all of them took a good part of it.
+    // key: the name in lower case. A picture is made the first time a window asks for it: a
+    // start shows a handful of the pictures, and making all of them took a good part of it.
     QHash<QString, QString> file;
     QHash<QString, QPixmap> figure;
     // A pointer made from a picture converts it to the masks of a cursor: made once, shared by
@@ -48,7 +50,7 @@ void Immagini::carica()
     // The suffix is compared by hand: a name filter would compile a regular expression at every start.
     const QDir cartella(QStringLiteral(":/images"));
     for (const QFileInfo& info : cartella.entryInfoList(QDir::Files, QDir::Name)) {
-        if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+        if (info.suffix() != QLatin1String("pixels"))
             continue;
         a.file.insert(info.completeBaseName().toLower(), info.filePath());
         a.nomi.append(info.completeBaseName());
@@ -82,11 +84,9 @@ QPixmap Immagini::immagine(const QString& nome)
     const auto file = a.file.constFind(chiave);
     if (file == a.file.constEnd())
         return {};
-    // Every picture is a PNG, which Qt decodes itself. Told so, the reader does not load every
-    // image format plugin installed (and the libraries behind them) to ask each whether it reads PNG.
-    QImageReader lettore(*file, "png");
-    lettore.setAutoDetectImageFormat(false);
-    return *a.figure.insert(chiave, QPixmap::fromImage(lettore.read()));
+    // The build wrote each picture as its pixels (see CMakeLists.txt): copied, not decoded.
+    const QResource risorsa(*file);
+    return *a.figure.insert(chiave, QPixmap::fromImage(platform::RawImage::decode(risorsa.uncompressedData())));
 }
 
 QIcon Immagini::icona(const QString& nome)
