@@ -1,6 +1,6 @@
 // Writes each picture given (PNG) into the output folder as the pixels a window paints
-// (platform/RawImage), under the picture's name with the suffix ".pixels": the program carries
-// them so, and showing one decodes nothing.
+// (platform/RawImage), under the picture's name in lower case with the suffix ".pixels": the
+// program carries them so, finds one by the name a window asks for, and showing one decodes nothing.
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,7 +25,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const QByteArray pixel = platform::RawImage::encode(figura);
-        QFile uscita(cartella + QLatin1Char('/') + QFileInfo(origine).completeBaseName() + QStringLiteral(".pixels"));
+        QFile uscita(cartella + QLatin1Char('/') + QFileInfo(origine).completeBaseName().toLower()
+                     + QStringLiteral(".pixels"));
         if (!uscita.open(QIODevice::WriteOnly | QIODevice::Truncate) || uscita.write(pixel) != pixel.size()
             || !uscita.flush()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(uscita.fileName()));
