@@ -29,7 +29,8 @@ using CampiRichiesta = QList<std::pair<QString, QString>>;
 // Reads the service URL, sends the request and returns once the reply has been handled (the
 // window's state handling has run for state 11 or 12). A reply larger than its service can need,
 // or slower than the service's overall limit, ends in the error state (state 11). Errors raised when the request cannot be
-// started (an empty or malformed URL, a request already running) reach the caller as Errore.
+// started (an empty or malformed URL, a request already running, a value with a character that
+// Windows-1252 lacks: see Http::formBody) reach the caller as Errore.
 void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRichiesta& corpo);
 
 // The most a reply may hold and the longest a request may take, whole.

@@ -164,18 +164,23 @@ void ControllaEmail(QLineEdit* casella)
 {
     gEmailValida = false;
     QString messaggio = primaRegolaFallita(casella->text(), true);
-    // After the address's own rules, what the transmission file and the server's bodies carry: an
-    // address they cannot carry would reach them with '?' in its place.
-    if (messaggio.isEmpty()) {
-        if (const DifettoTesto difetto = DifettoTrasmissione(casella->text()))
-            messaggio = QStringLiteral("L'indirizzo e-mail ") + difetto.descrizione();
-    }
+    // After the address's own rules, what the transmission file and the server's bodies carry.
+    if (messaggio.isEmpty())
+        messaggio = DifettoEmailTrasmissibile(casella->text());
     if (!messaggio.isEmpty()) {
         platform::MsgBox(messaggio, platform::Msg::Information, QStringLiteral("Indirizzo e-mail"));
         FuocoDopoRifiuto(casella);
         return;
     }
     gEmailValida = true;
+}
+
+QString DifettoEmailTrasmissibile(const QString& indirizzo)
+{
+    // An address they cannot carry would reach them with '?' in its place.
+    if (const DifettoTesto difetto = DifettoTrasmissione(indirizzo))
+        return QStringLiteral("L'indirizzo e-mail ") + difetto.descrizione();
+    return {};
 }
 
 QString VerificaEmail(const QString& indirizzo)

@@ -33,6 +33,10 @@ QWidget* CasellaDi(std::initializer_list<std::pair<const char*, QWidget*>> casel
 void ControllaEmail(QLineEdit* casella);
 // The message of the first failing rule (the empty-text rule excluded), "" when the address passes.
 QString VerificaEmail(const QString& indirizzo);
+// ControllaEmail's last rule alone, for a road that carries the address without a box of its own
+// (the assistance request reads the setting): "L'indirizzo e-mail contiene il carattere "Ω", che
+// il file di trasmissione non può contenere.", or "" when the file and the requests can carry it.
+QString DifettoEmailTrasmissibile(const QString& indirizzo);
 
 // For the windows that choose the database file: true when file is a whole database of the
 // program that this workstation can write and lock where it lies. Otherwise the reason, naming the

@@ -2,6 +2,11 @@
 
 #include "platform/Cp1252.h"
 
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype TestaVisibile = 40;
@@ -36,6 +41,15 @@ bool CarattereDiControllo(char32_t c)
 
 DifettoTesto DifettoTrasmissione(QStringView valore, bool aCapoAmmessi)
 {
+    // Nearly every value is printable Latin-1 without a '#': it passes in one look at each
+    // character, which counts when a file of thousands of lines is written.
+    const bool semplice = std::all_of(valore.begin(), valore.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u != u'#' && (u < 0x7F || (u >= 0xA0 && u <= 0xFF));
+    });
+    if (semplice)
+        return {};
+
     DifettoTesto d;
     if (valore.contains(u"#,#"))
         d.tipo = DifettoTesto::Separatore;
@@ -79,6 +93,20 @@ char32_t PrimoSenzaCodice(QStringView testo)
         return true;
     });
     return trovato;
+}
+
+QString CaratteriSenzaCodice(QStringView testo)
+{
+    QList<char32_t> trovati;
+    perCarattere(testo, [&](char32_t c) {
+        if (!platform::Cp1252::encodable(c) && !trovati.contains(c))
+            trovati.append(c);
+        return false;
+    });
+    QStringList elenco;
+    for (const char32_t c : std::as_const(trovati))
+        elenco << carattereTra(c);
+    return elenco.join(QStringLiteral(", "));
 }
 
 QString DifettoTesto::descrizione() const

@@ -43,6 +43,9 @@ DifettoTesto DifettoTrasmissione(QStringView valore, bool aCapoAmmessi = false);
 bool CarattereDiControllo(char32_t c);
 // The first character of the text without a Windows-1252 code, or 0.
 char32_t PrimoSenzaCodice(QStringView testo);
+// Every character of the text without a Windows-1252 code, each once, in their order, quoted:
+// "\"Ł\", \"ź\"" for "Łódź"; "" when there is none.
+QString CaratteriSenzaCodice(QStringView testo);
 
 // A value of the data fit to stand inside a message: control characters as blanks, cut to a
 // readable head.

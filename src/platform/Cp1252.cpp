@@ -42,20 +42,31 @@ bool encodable(char32_t character)
 
 QByteArray encode(const QString& text)
 {
+    QByteArray out;
+    encodeAppend(text, out);
+    return out;
+}
+
+void encodeAppend(QStringView text, QByteArray& out)
+{
     // Straight into the bytes, without a copy of the text in 32-bit characters: replies and files
     // of many megabytes go through here.
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* o = out.data();
+    const qsizetype before = out.size();
+    out.resize(before + text.size());
+    char* o = out.data() + before;
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            o[n++] = static_cast<char>(c);
+            continue;
+        }
         // By code point, so that a character outside the BMP becomes one '?', not two.
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
         o[n++] = encodeOne(c);
     }
-    out.truncate(n);
-    return out;
+    out.truncate(before + n);
 }
 
 QString decode(const QByteArray& bytes)

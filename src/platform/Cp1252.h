@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -9,6 +10,8 @@ namespace platform {
 // cannot hold are written as '?'.
 namespace Cp1252 {
 QByteArray encode(const QString& text);
+// The same, appended to out (whose memory is reused when it can).
+void encodeAppend(QStringView text, QByteArray& out);
 // True when the code page has a byte for the character (the five bytes that it leaves undefined
 // count as the C1 controls they decode to).
 bool encodable(char32_t character);

@@ -182,6 +182,17 @@ QByteArray Http::formBody(const QList<Field>& fields)
     QByteArray out;
     bool first = true;
     for (const auto& [name, value] : fields) {
+        // A character the code page lacks would go as '?', another text than the caller's.
+        for (const QString& text : {name, value}) {
+            for (const uint code : text.toUcs4()) {
+                const char32_t c = code;
+                if (!Cp1252::encodable(c))
+                    throw Errore(5, QStringLiteral("Chiamata di routine o argomento non validi: il campo \"%1\" della "
+                                                   "richiesta contiene il carattere \"%2\", che la richiesta non può "
+                                                   "contenere.")
+                                        .arg(name, QString::fromUcs4(&c, 1)));
+            }
+        }
         if (!first)
             out += '&';
         first = false;

@@ -136,7 +136,9 @@ public:
                              const QString& extraCaFile);
 
     // A form body from ordered (name, value) pairs: names as given, values percent-encoded from
-    // their Windows-1252 bytes (everything but letters, digits and "-._~"), joined by "&".
+    // their Windows-1252 bytes (everything but letters, digits and "-._~"), joined by "&". A name
+    // or value with a character that Windows-1252 lacks throws Errore 5 naming the field and the
+    // character: nothing goes out with a '?' in its place (callers refuse or tell it first).
     static QByteArray formBody(const QList<Field>& fields);
     // The three header lines that every form request of the program carries.
     static QList<Header> formHeaders();

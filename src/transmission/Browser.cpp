@@ -6,9 +6,11 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
+#include "core/TestoTrasmissibile.h"
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Busy.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
@@ -35,6 +37,8 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Rientro = QStringLiteral("     ");
 const QString PercorsoModulo = QStringLiteral("/cgi-bin/kr/upload/form_allegato_bin_upload.cgi");
+// What the form's "fr" carries when the user has stored no address.
+const QString Segnaposto = QStringLiteral("Indirizzo e-mail...");
 
 // Bytes to whole megabytes, halves to even, without going through a double.
 QString megabyte(qint64 byte)
@@ -138,6 +142,12 @@ void Browser::Command2_Click()
 {
     if (m_inCorso)
         return;
+    // The reply address is a setting the user corrects in a moment: refused before the archive
+    // is made, and the window stays for "Accedi" again.
+    if (const QString rifiuto = RifiutoEmail(); !rifiuto.isEmpty()) {
+        MsgBox(rifiuto, Msg::Information, QStringLiteral("Indirizzo e-mail"));
+        return;
+    }
     // While the archive is made the windows keep painting: the window must not start a second
     // request nor close under it.
     m_inCorso = true;
@@ -198,10 +208,38 @@ QList<std::pair<QString, QString>> Browser::ParametriAssistenza(const Campi& c)
     };
 }
 
+QString Browser::RifiutoEmail()
+{
+    const QString difetto = DifettoEmailTrasmissibile(Impostazioni::EMail.leggi(Segnaposto));
+    if (difetto.isEmpty())
+        return {};
+    return difetto + CrLf + CrLf
+           + QStringLiteral("È l'indirizzo impostato nella casella \"E-mail\" della finestra \"Opzioni\" (pulsante "
+                            "\"Opzioni\" della finestra principale): correggerlo lì, poi premere di nuovo \"Accedi\".");
+}
+
+QStringList Browser::SostituisciSenzaCodice(Campi& campi)
+{
+    const std::pair<const char*, QString*> fatti[] = {
+        {"Gruppo operatore", &campi.gruppo},     {"Codice operatore", &campi.operatore},
+        {"Denominazione", &campi.denominazione}, {"Sistema operativo", &campi.sistema},
+        {"Browser", &campi.browser},             {"Archivio della base dati", &campi.archivio},
+    };
+    QStringList sostituiti;
+    for (const auto& [nome, valore] : fatti) {
+        const QString caratteri = CaratteriSenzaCodice(*valore);
+        if (caratteri.isEmpty())
+            continue;
+        sostituiti << QString::fromUtf8(nome) + QStringLiteral(": ") + caratteri;
+        *valore = platform::Cp1252::decode(platform::Cp1252::encode(*valore));
+    }
+    return sostituiti;
+}
+
 void Browser::PreparaParametriAssistenza()
 {
     Campi c;
-    c.email = Impostazioni::EMail.leggi(QStringLiteral("Indirizzo e-mail..."));
+    c.email = Impostazioni::EMail.leggi(Segnaposto);
     c.versione = QStringLiteral("QUORVA (ver. ") + ControlloVersione::TestoVersione() + u')';
     c.gruppo = gGrupOpe;
     c.operatore = gOperatore;
@@ -211,6 +249,14 @@ void Browser::PreparaParametriAssistenza()
     c.browser = mInfoBrowser;
     c.memoria = InfoMemoria();
     c.archivio = mFileZipAssistenza;
+    // What the program gathers, the application's operator and the system's facts, goes as the
+    // code page carries it, and the user is told once what the page shows with '?'.
+    if (const QStringList sostituiti = SostituisciSenzaCodice(c); !sostituiti.isEmpty()) {
+        MsgBox(QStringLiteral("Alcuni dati della richiesta di assistenza contengono caratteri che il modulo non può "
+                              "contenere: nella pagina compaiono con \"?\" al posto di ciascuno di essi.")
+                   + CrLf + CrLf + QStringLiteral("- ") + sostituiti.join(CrLf + QStringLiteral("- ")),
+               Msg::Information, QStringLiteral("Richiesta Assistenza"));
+    }
     mParametriAssistenza = platform::Http::formBody(ParametriAssistenza(c));
 }
 

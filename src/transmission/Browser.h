@@ -9,6 +9,10 @@
 // open as it is: other workstations, and the other windows of this one, go on working meanwhile.
 // It is checked before the form opens; a failure is reported and the form is not opened.
 // The form's query has every value percent-encoded (Windows-1252, as the program's forms are).
+// The user's address (the setting E-Mail) passes the e-mail boxes' character rule before anything
+// is done: one the code page cannot carry is refused in words that say where it is corrected. The
+// facts the program gathers (the operator, the system, the archive's path) go with '?' for such a
+// character, told once in a box that names them.
 // The web view trusts exactly the authorities the program's requests trust: the system's and the
 // one of [CONNESSIONE] CERTIFICATO.
 
@@ -19,6 +23,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -85,6 +90,12 @@ public:
         QString email, versione, gruppo, operatore, denominazione, sistema, emailAssistenza, browser, memoria, archivio;
     };
     static QList<std::pair<QString, QString>> ParametriAssistenza(const Campi& campi);
+    // The refusal of the stored address, naming the setting and where it is corrected; "" when
+    // the form can carry it.
+    static QString RifiutoEmail();
+    // Gives the operator's, the system's and the archive's values '?' for each character the code
+    // page lacks; the lines that tell them ("Denominazione: "Ł", "ź""), none when nothing changed.
+    static QStringList SostituisciSenzaCodice(Campi& campi);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "core/Switch.h"
 #include "core/Numeri.h"
+#include "platform/Busy.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -37,11 +38,17 @@ const QString SchedaPartner = QStringLiteral("Scheda Partner");
 const QString ComposizioneATS = QStringLiteral("Composizione ATS/Accordo");
 const QString Mittente = QStringLiteral("INDIRIZZO E-MAIL DEL MITTENTE");
 
+// The lines reach the file in pieces of about this many bytes: one write for many lines.
+constexpr qsizetype PezzoFile = 64 * 1024;
+
 // Under "DEBUG" a failing course line is shown and tried again; a step that keeps failing gives up
 // after this many tries instead of asking forever.
 constexpr int TentativiDebug = 3;
 
 const QString Titolo = QStringLiteral("Creazione file di trasmissione - ");
+const QString TitoloCaratteriSostituiti = QStringLiteral("File di trasmissione");
+// The values the box of the characters written as '?' lists by name; the others it counts.
+constexpr int ElencoSostituiti = 8;
 
 // What one run keeps between its writers.
 struct Stato {
@@ -52,11 +59,20 @@ struct Stato {
     qint32 operatore = 0;
     QString tipoRapporto;     // kept by record A for record E
     platform::ReplacementFile* file = nullptr;
+    QByteArray pezzo;         // the lines not yet handed to the file
+    QString riga;             // the line being built
+    qint32 numeroDomanda = 0; // the application number as the lines write it
+    QString testoDomanda;
     // The writers read and check every value but write nothing and show nothing: the
     // completeness check's run.
     bool verifica = false;
     // The read of the application that the file is written from, while it lasts.
     platform::Database::ReadTransaction* lettura = nullptr;
+    // The application is printed in final form (its stored mark, read with its rows): it can no
+    // longer be corrected, so a character of its data without a Windows-1252 code is written as
+    // '?' and told afterwards (sostituiti), rather than refused.
+    bool stampata = false;
+    QList<ValoreNonTrasmissibile> sostituiti;
 };
 
 Stato& stato()
@@ -120,26 +136,66 @@ bool protetto(const char* routine, Corpo corpo)
     }
 }
 
-// Where the values of a line come from: the window where they are corrected and the record.
+QString etichetta(const QString& colonna);
+
+// Where the values of a line come from: the window where they are corrected and the record. The
+// record's words are made only when a message names one of its values: a file of thousands of
+// lines names none.
 struct Origine {
     QString scheda;
-    QString record;
+    QString record;                                     // words that do not depend on the row
+    QString (*dallaRiga)(const QSqlQuery&) = nullptr;   // or the words made from the row
+    const QSqlQuery* riga = nullptr;
+
+    QString nomeRecord() const { return dallaRiga && riga ? dallaRiga(*riga) : record; }
+};
+
+// The field of a value, named only when a message needs it: a column of the query's row, a
+// column named, or the field's words.
+struct Campo {
+    const QSqlQuery* riga = nullptr;
+    int indice = -1;
+    const char* colonna = nullptr;
+    QString testo;
+
+    static Campo della(const QSqlQuery& q, int i) { return {&q, i, nullptr, {}}; }
+    static Campo diColonna(const char* colonna) { return {nullptr, -1, colonna, {}}; }
+    static Campo detto(const QString& testo) { return {nullptr, -1, nullptr, testo}; }
+
+    QString nome() const
+    {
+        if (riga)
+            return etichetta(riga->record().fieldName(indice));
+        if (colonna)
+            return etichetta(QLatin1String(colonna));
+        return testo;
+    }
 };
 
 // What the writer and the completeness check refuse: a value that would break its record, and
 // one with a character that would reach the file as '?' (the authority would read another text
-// than the one typed and printed).
-void controlla(const QString& valore, const Origine& origine, const QString& campo, bool testoLungo = false)
+// than the one typed and printed). Only a character without a code in the data of a printed
+// application, which can no longer be corrected, is let through: the file carries it as one '?',
+// what the code page gives it, and the user is told once the file is whole.
+void controlla(const QString& valore, const Origine& origine, const Campo& campo, bool testoLungo, bool dellaDomanda)
 {
-    if (const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo))
-        throw ValoreNonTrasmissibile{origine.scheda, origine.record, campo, difetto, {}};
+    const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo);
+    if (!difetto)
+        return;
+    const Stato& s = stato();
+    const bool sostituibile = difetto.tipo == DifettoTesto::SenzaCodice && dellaDomanda && s.stampata && !s.verifica;
+    ValoreNonTrasmissibile non{origine.scheda, origine.nomeRecord(), campo.nome(), difetto, {},
+                               sostituibile ? CaratteriSenzaCodice(valore) : QString()};
+    if (!sostituibile)
+        throw non;
+    stato().sostituiti.append(std::move(non));
 }
 
 // Runs one of the writer's conversions of a value of the data. The writer stops at its failure
 // (Errore 6 or 13) with the module's box; the completeness check's run names the value, its field
 // and its window instead, so that what passes the check can be written.
 template <typename Conversione>
-auto convertito(const QVariant& valore, const Origine& origine, const QString& campo, Conversione conversione)
+auto convertito(const QVariant& valore, const Origine& origine, const Campo& campo, Conversione conversione)
 {
     try {
         return conversione(valore);
@@ -148,10 +204,11 @@ auto convertito(const QVariant& valore, const Origine& origine, const QString& c
             throw;
         const QString visibile = TestoVisibile(FormaComeMemorizzato(valore));
         throw ValoreNonTrasmissibile{
-            origine.scheda, origine.record, campo, {},
+            origine.scheda, origine.nomeRecord(), campo.nome(), {},
             e.numero() == Errore::Overflow
                 ? QStringLiteral("vale ") + visibile + QStringLiteral(", un numero che il file di trasmissione non può contenere.")
-                : QStringLiteral("contiene \"") + visibile + QStringLiteral("\", che non è un numero.")};
+                : QStringLiteral("contiene \"") + visibile + QStringLiteral("\", che non è un numero."),
+            {}};
     }
 }
 
@@ -295,44 +352,51 @@ QSqlQuery righe(const QString& select, qint32 numDoma, const QVariantList& altri
 // them.
 class Riga {
 public:
-    Riga(QLatin1String tipo, Origine origine) : m_origine(std::move(origine))
+    // One line at a time: each is built in the same memory, which the lines before it have grown.
+    Riga(QLatin1String tipo, Origine origine) : m_testo(stato().riga), m_origine(std::move(origine))
     {
-        m_testo.reserve(400);
-        *this << QString(tipo);
+        m_testo.resize(0);
+        m_testo += QLatin1Char('#');
+        m_testo += tipo;
+        m_testo += QLatin1Char('#');
     }
     // The common head of every record but Z: type, application, the two fixed values, the group
     // and operator code of the row the line comes from (its first two columns).
     Riga(QLatin1String tipo, qint32 numDoma, const QSqlQuery& q, Origine origine) : Riga(tipo, std::move(origine))
     {
-        *this << QString::number(numDoma) << stato().fisso46 << stato().fisso2010;
+        Stato& s = stato();
+        if (s.numeroDomanda != numDoma || s.testoDomanda.isEmpty()) {
+            s.numeroDomanda = numDoma;
+            s.testoDomanda = QString::number(numDoma);
+        }
+        *this << s.testoDomanda << s.fisso46 << s.fisso2010;
         colonne(q, 0, 1);
     }
+    Riga(const Riga&) = delete;
+    Riga& operator=(const Riga&) = delete;
 
     // A value of the program's own making: a letter, a flag, a number or amount it formatted, the
     // date.
-    Riga& operator<<(const QString& valore)
+    Riga& operator<<(QStringView valore)
     {
-        if (!m_testo.isEmpty())
-            m_testo += QLatin1Char(',');
-        m_testo += QLatin1Char('#');
+        m_testo += QStringView(u",#");
         m_testo += valore;
         m_testo += QLatin1Char('#');
         return *this;
     }
 
     // A value from the data, shown in its window as campo.
-    Riga& valore(const QString& testo, const QString& campo, bool testoLungo = false)
+    Riga& valore(const QString& testo, const Campo& campo, bool testoLungo = false)
     {
-        controlla(testo, m_origine, campo, testoLungo);
+        controlla(testo, m_origine, campo, testoLungo, true);
         return *this << testo;
     }
 
     // The columns da..a of the query's row, each as stored.
     Riga& colonne(const QSqlQuery& q, int da, int a)
     {
-        const QSqlRecord campi = q.record();
         for (int i = da; i <= a; ++i)
-            valore(FormaComeMemorizzato(q.value(i)), etichetta(campi.fieldName(i)));
+            valore(FormaComeMemorizzato(q.value(i)), Campo::della(q, i));
         return *this;
     }
 
@@ -340,7 +404,7 @@ public:
     template <typename Conversione>
     Riga& numero(const QSqlQuery& q, int i, Conversione conversione)
     {
-        return *this << convertito(q.value(i), m_origine, etichetta(q.record().fieldName(i)), conversione);
+        return *this << convertito(q.value(i), m_origine, Campo::della(q, i), conversione);
     }
     const Origine& origine() const { return m_origine; }
 
@@ -357,7 +421,7 @@ public:
     {
         if (stato().verifica)
             return *this << QString();
-        controlla(gEmailMittente, {}, Mittente);
+        controlla(gEmailMittente, {}, Campo::detto(Mittente), false, false);
         return *this << gEmailMittente;
     }
 
@@ -368,33 +432,47 @@ public:
         scriviTesto(m_testo);
     }
 
-    static void scriviTesto(QString testo)
+    // Appends a line to the file: the lines gather in pieces, each handed to the file in one write.
+    static void scriviTesto(const QString& testo)
     {
-        if (stato().verifica)
+        Stato& s = stato();
+        if (s.verifica)
             return;
-        platform::ReplacementFile* file = stato().file;
-        if (!file)
+        if (!s.file)
             throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
-        testo += QLatin1String("\r\n");
-        const QByteArray byte = platform::Cp1252::encode(testo);
-        if (!file->write(byte))
-            throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O della periferica (") + file->errorString()
+        platform::Cp1252::encodeAppend(testo, s.pezzo);
+        s.pezzo += "\r\n";
+        if (s.pezzo.size() >= PezzoFile)
+            svuota();
+    }
+
+    // Hands the lines gathered so far to the file.
+    static void svuota()
+    {
+        Stato& s = stato();
+        if (s.pezzo.isEmpty())
+            return;
+        if (!s.file->write(s.pezzo))
+            throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O della periferica (") + s.file->errorString()
                                                + QLatin1Char(')'));
+        s.pezzo.resize(0);
     }
 
 private:
-    QString m_testo;
+    QString& m_testo;
     Origine m_origine;
 };
 
 // One line per row of the query, headed by the row's own group and operator code (its first two
-// columns), with what resto adds after them; the number of lines written.
-template <typename Da, typename Resto>
-int unaRigaPerRiga(const char* tipo, qint32 numDoma, QSqlQuery& q, Da origine, Resto resto)
+// columns), with what resto adds after them; the number of lines written. The row's values are
+// named in scheda, for the record that record makes of the row.
+template <typename Resto>
+int unaRigaPerRiga(const char* tipo, qint32 numDoma, QSqlQuery& q, const QString& scheda,
+                   QString (*record)(const QSqlQuery&), Resto resto)
 {
     int scritte = 0;
     for (; q.next(); ++scritte) {
-        Riga riga(QLatin1String(tipo), numDoma, q, origine(q));
+        Riga riga(QLatin1String(tipo), numDoma, q, Origine{scheda, {}, record, &q});
         resto(riga, q);
         riga.scrivi();
     }
@@ -425,11 +503,24 @@ std::optional<qint64> centesimiImporto(const QVariant& valore)
     return centesimi;
 }
 
-// The amount form: the mask gives two decimals after the Italian ",", which then becomes "." as
-// the authority reads it.
+// The amount form: what the mask "###########0.00" gives (every integer digit, at least one, two
+// decimals after the Italian ",", a "-" before a negative amount), with the "," turned into "." as
+// the authority reads it. Made from the digits directly: a file writes nine amounts a course.
 QString importo(qint64 centesimi)
 {
-    return PuntoDecimale(Numeri::FormattaCentesimi(centesimi, u"###########0.00"));
+    const bool negativo = centesimi < 0;
+    // The magnitude of the 64-bit minimum does not fit a qint64: go through unsigned.
+    const quint64 modulo = negativo ? quint64(0) - static_cast<quint64>(centesimi) : static_cast<quint64>(centesimi);
+    const quint64 frazione = modulo % 100;
+    QString testo;
+    testo.reserve(24);
+    if (negativo)
+        testo += QLatin1Char('-');
+    testo += QString::number(modulo / 100);
+    testo += QLatin1Char('.');
+    testo += QLatin1Char(char('0' + frazione / 10));
+    testo += QLatin1Char(char('0' + frazione % 10));
+    return testo;
 }
 
 // A whole number of 16 bits from a column that must hold one: Null is no number here.
@@ -449,7 +540,8 @@ QString ore(const QVariant& valore)
 // The course line of one QryCorsi row (the columns in the order of the SELECT below).
 void rigaCorso(const QSqlQuery& q, qint32 numDoma)
 {
-    Riga riga(QLatin1String("E"), numDoma, q, {SchedaCorso, QStringLiteral("per il ") + nomeCorso(q, 5)});
+    Riga riga(QLatin1String("E"), numDoma, q,
+              Origine{SchedaCorso, {}, [](const QSqlQuery& r) { return QStringLiteral("per il ") + nomeCorso(r, 5); }, &q});
     riga.colonne(q, 2, 15);   // site, responsible component, title, course, the codes, NumAll
     riga.numero(q, 16, ore).numero(q, 17, ore);         // TotOreIter, OreFF
     riga.colonne(q, 18, 19);                             // OreStage, OreFI
@@ -462,8 +554,7 @@ void rigaCorso(const QSqlQuery& q, qint32 numDoma)
     // sum always equals the written parts (a Null part, written empty, adds nothing).
     qint64 somma = 0;
     for (int i = 26; i <= 34; i += 2) {
-        const std::optional<qint64> parte = convertito(q.value(i), riga.origine(), etichetta(q.record().fieldName(i)),
-                                                       centesimiImporto);
+        const std::optional<qint64> parte = convertito(q.value(i), riga.origine(), Campo::della(q, i), centesimiImporto);
         somma += parte.value_or(0);
         riga << (parte ? importo(*parte) : QString());
         riga.colonne(q, i + 1, i + 1);
@@ -489,7 +580,31 @@ bool CreaFile(qint32 numDoma)
         gNomeFileTrasm = Nomina_e_Crea(numDoma);
         return true;
     });
-    return !gNomeFileTrasm.isEmpty();
+    if (gNomeFileTrasm.isEmpty())
+        return false;
+    // Told once the file is whole and the read of the application has ended: the box only informs.
+    if (!stato().sostituiti.isEmpty()) {
+        const bool occupato = platform::Busy::isSet();
+        platform::Busy::clear();
+        MsgBox(AvvisoCaratteriSostituiti(stato().sostituiti), Msg::Information, TitoloCaratteriSostituiti);
+        if (occupato)
+            platform::Busy::set();
+    }
+    return true;
+}
+
+QString AvvisoCaratteriSostituiti(const QList<ValoreNonTrasmissibile>& valori)
+{
+    QString testo = QStringLiteral("La domanda è stampata in forma definitiva e non può più essere modificata, ma alcuni "
+                                   "dati contengono caratteri che il file di trasmissione non può contenere: il file "
+                                   "riporta la domanda così com'è, con \"?\" al posto di ciascuno di questi caratteri.")
+                    + QStringLiteral("\r\n");
+    const qsizetype mostrati = qMin(valori.size(), qsizetype(ElencoSostituiti));
+    for (qsizetype i = 0; i < mostrati; ++i)
+        testo += QStringLiteral("\r\n- ") + valori.at(i).dove() + QStringLiteral(": ") + valori.at(i).caratteri;
+    if (valori.size() > mostrati)
+        testo += QStringLiteral("\r\n- e altri %1 campi.").arg(valori.size() - mostrati);
+    return testo;
 }
 
 QString Nomina_e_Crea(qint32 numDoma)
@@ -502,6 +617,7 @@ QString Nomina_e_Crea(qint32 numDoma)
     struct Fine {
         ~Fine() { stato().lettura = nullptr; }
     } fine;
+    s.sostituiti.clear();
     const QString nome = NomeFile(numDoma);
     if (nome.isEmpty())
         return {};
@@ -520,11 +636,15 @@ QString Nomina_e_Crea(qint32 numDoma)
             throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file (")
                                                       + file.errorString() + QLatin1Char(')'));
         s.file = &file;
+        // Kept from one file to the next: a file's pieces take no new memory.
+        s.pezzo.resize(0);
+        s.pezzo.reserve(PezzoFile + 4 * 1024);
         completo = ScriviRec_Z(numDoma) && ScriviRec_A(numDoma) && ScriviRec_B(numDoma) && ScriviRec_C(numDoma)
                    && ScriviRec_E(numDoma) && ScriviRec_G(numDoma) && ScriviRec_P(numDoma) && ScriviRec_Q(numDoma)
                    && ScriviRec_T(numDoma);
         if (completo) {
             Riga::scriviTesto(QStringLiteral("#Z#,#EOF#"));
+            Riga::svuota();
             if (file.commit() != platform::ReplacementFile::Failure::None)
                 throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file (")
                                                           + file.errorString() + QLatin1Char(')'));
@@ -549,7 +669,9 @@ QString NomeFile(qint32 numDoma)
     Stato& s = stato();
     try {
         rilasciaComando(QStringLiteral("Domande"));
-        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma = ?"), numDoma);
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, DomandaStampata FROM Domande WHERE NumDoma = ?"),
+                            numDoma);
+        s.stampata = false;
         if (!q.next()) {
             s.grupOpe.clear();
             s.operatore = 0;
@@ -561,7 +683,11 @@ QString NomeFile(qint32 numDoma)
             throw usoNull();
         s.grupOpe = q.value(0).toString();
         s.operatore = NonNull_Lng(q.value(1));
-        controlla(s.grupOpe, {SchedaOperatore, {}}, etichetta(QStringLiteral("GrupOpe")));
+        // The mark as stored, read with the rows the file is written from.
+        s.stampata = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
+        // Part of the file's name too: refused even in a printed application, whose name must be
+        // the one the authority files it under.
+        controlla(s.grupOpe, {SchedaOperatore, {}}, Campo::diColonna("GrupOpe"), false, false);
 
         const QString sigProv = LeggiSigProv(gProv);
         if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
@@ -588,7 +714,7 @@ bool ScriviRec_Z(qint32 numDoma)
         const Stato& s = stato();
         Riga riga(QLatin1String("Z"), {SchedaOperatore, {}});
         riga << QStringLiteral("ZET_ALLEGATO_VELMORA_ARDENTIA_2010_50") << s.fisso46 << s.fisso2010;
-        riga.valore(s.grupOpe, etichetta(QStringLiteral("GrupOpe"))) << QString::number(s.operatore);
+        riga.valore(s.grupOpe, Campo::diColonna("GrupOpe")) << QString::number(s.operatore);
         riga.mittente() << QString::number(numDoma);
         riga.scrivi();
         return true;
@@ -610,7 +736,8 @@ bool ScriviRec_A(qint32 numDoma)
             return false;
         }
         stato().tipoRapporto = NonNull_Str(q.value(17));
-        controlla(stato().tipoRapporto, {SchedaOperatore, {}}, QStringLiteral("TIPO DI RAPPORTO"));
+        controlla(stato().tipoRapporto, {SchedaOperatore, {}}, Campo::detto(QStringLiteral("TIPO DI RAPPORTO")), false,
+                  true);
 
         // The birth date keeps the parts as stored; all three empty give "", never "--".
         const QString gg = FormaComeMemorizzato(q.value(8));
@@ -622,7 +749,7 @@ bool ScriviRec_A(qint32 numDoma)
 
         Riga riga(QLatin1String("A"), numDoma, q, {SchedaOperatore, {}});
         riga.colonne(q, 2, 3).mittente().numero(q, 4, [](const QVariant& v) { return QString::number(intero16(v)); });
-        riga.colonne(q, 5, 7).valore(nascita, QStringLiteral("DATA DI NASCITA DEL LEGALE RAPPRESENTANTE"));
+        riga.colonne(q, 5, 7).valore(nascita, Campo::detto(QStringLiteral("DATA DI NASCITA DEL LEGALE RAPPRESENTANTE")));
         riga.colonne(q, 11, 16).scrivi();   // the bank details
         return true;
     });
@@ -675,8 +802,8 @@ bool ScriviRec_C(qint32 numDoma)
                                 "Email, Riferimento FROM QrySediIntCorsi WHERE NumDoma = ? ORDER BY SedeInteressata"),
                             numDoma);
         const int scritte = unaRigaPerRiga(
-            "C", numDoma, q,
-            [](const QSqlQuery& r) { return Origine{SchedaSedeInteressata, QStringLiteral("per la sede ") + nomeSede(r)}; },
+            "C", numDoma, q, SchedaSedeInteressata,
+            [](const QSqlQuery& r) { return QStringLiteral("per la sede ") + nomeSede(r); },
             [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 12); });
         if (scritte == 0) {
             anomalia(QStringLiteral("ScriviRec_C"),
@@ -702,8 +829,11 @@ bool ScriviRec_E(qint32 numDoma)
                             numDoma);
         int scritte = 0;
         for (; q.next(); ++scritte) {
+            const qsizetype sostituitiPrima = stato().sostituiti.size();
             for (int tentativo = 1;; ++tentativo) {
                 try {
+                    // A line tried again tells its values once.
+                    stato().sostituiti.resize(sostituitiPrima);
                     rigaCorso(q, numDoma);
                     break;
                 } catch (const Errore& e) {
@@ -731,11 +861,11 @@ bool ScriviRec_G(qint32 numDoma)
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                             numDoma, {QStringLiteral("S")});
         unaRigaPerRiga(
-            "G", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
+            "G", numDoma, q, SchedaCorso, [](const QSqlQuery& r) { return QStringLiteral("per il ") + nomeCorso(r); },
             [](Riga& riga, const QSqlQuery& r) {
                 riga.colonne(r, 2, 3)
-                    .valore(testoLungo(r.value(4)), etichetta(QStringLiteral("DelegaDescrizione")), true)
-                    .valore(testoLungo(r.value(5)), etichetta(QStringLiteral("DelegaMotivazioni")), true);
+                    .valore(testoLungo(r.value(4)), Campo::della(r, 4), true)
+                    .valore(testoLungo(r.value(5)), Campo::della(r, 5), true);
             });
         return true;
     });
@@ -750,14 +880,13 @@ bool ScriviRec_P(qint32 numDoma)
                                 + QStringLiteral(" ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
                             numDoma, {QStringLiteral("N")});
         unaRigaPerRiga(
-            "P", numDoma, q,
+            "P", numDoma, q, SchedaPartner,
             [](const QSqlQuery& r) {
-                return Origine{SchedaPartner, QStringLiteral("per il partner ")
-                                                  + TestoVisibile(FormaComeMemorizzato(r.value(4)))
-                                                  + QStringLiteral(" del ") + nomeCorso(r)};
+                return QStringLiteral("per il partner ") + TestoVisibile(FormaComeMemorizzato(r.value(4)))
+                       + QStringLiteral(" del ") + nomeCorso(r);
             },
             [](Riga& riga, const QSqlQuery& r) {
-                riga.colonne(r, 2, 5).valore(testoLungo(r.value(6)), QStringLiteral("ATTIVITÀ SVOLTA"), true);
+                riga.colonne(r, 2, 5).valore(testoLungo(r.value(6)), Campo::detto(QStringLiteral("ATTIVITÀ SVOLTA")), true);
             });
         return true;
     });
@@ -773,7 +902,7 @@ bool ScriviRec_Q(qint32 numDoma)
                                                  "SottoVoceSpesa"),
                             numDoma, {QStringLiteral("N")});
         unaRigaPerRiga(
-            "Q", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
+            "Q", numDoma, q, SchedaCorso, [](const QSqlQuery& r) { return QStringLiteral("per il ") + nomeCorso(r); },
             [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 5); });
         return true;
     });
@@ -786,10 +915,10 @@ bool ScriviRec_T(qint32 numDoma)
                                            "WHERE NumDoma = ? ORDER BY GrupOpe, Operatore, Componente"),
                             numDoma);
         unaRigaPerRiga(
-            "T", numDoma, q,
+            "T", numDoma, q, ComposizioneATS,
             [](const QSqlQuery& r) {
-                return Origine{ComposizioneATS, QStringLiteral("per l'ente ") + TestoVisibile(FormaComeMemorizzato(r.value(0)))
-                                                     + QLatin1Char(' ') + FormaComeMemorizzato(r.value(1))};
+                return QStringLiteral("per l'ente ") + TestoVisibile(FormaComeMemorizzato(r.value(0))) + QLatin1Char(' ')
+                       + FormaComeMemorizzato(r.value(1));
             },
             [](Riga& riga, const QSqlQuery& r) {
                 QString componente = FormaComeMemorizzato(r.value(3));
@@ -797,7 +926,7 @@ bool ScriviRec_T(qint32 numDoma)
                     componente.clear();
                 const bool capofila = !r.value(2).isNull() && r.value(2).toLongLong() != 0;
                 riga << BoolSN(capofila ? -1 : 0) << BoolSN(componente.isEmpty() ? 0 : -1);
-                riga.valore(componente, etichetta(QStringLiteral("Componente")));
+                riga.valore(componente, Campo::della(r, 3));
             });
         return true;
     });
@@ -839,15 +968,17 @@ QString EtichettaCampo(const QString& colonna)
     return etichetta(colonna);
 }
 
+QString ValoreNonTrasmissibile::dove() const
+{
+    if (scheda.isEmpty())
+        return QStringLiteral("Il campo ") + campo;
+    return QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
+           + QStringLiteral(", il campo ") + campo;
+}
+
 QString ValoreNonTrasmissibile::descrizione() const
 {
-    QString dove;
-    if (scheda.isEmpty())
-        dove = QStringLiteral("Il campo ") + campo;
-    else
-        dove = QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
-               + QStringLiteral(", il campo ") + campo;
-    return dove + QLatin1Char(' ') + (difetto ? difetto.descrizione() : numero);
+    return dove() + QLatin1Char(' ') + (difetto ? difetto.descrizione() : numero);
 }
 
 std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)
@@ -859,6 +990,7 @@ std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)
     s.tipoRapporto.clear();
     s.file = nullptr;
     s.verifica = true;
+    s.stampata = false;
     struct Fine {
         ~Fine() { stato().verifica = false; }
     } fine;

@@ -30,10 +30,18 @@
 // sender's address as "Il campo INDIRIZZO E-MAIL DEL MITTENTE contiene ..."), and nothing is
 // written. The completeness check before any print asks VerificaContenutoFile, which refuses the
 // same values.
+//
+// One exception: an application marked printed in final form (its stored mark, read with its
+// rows) can no longer be corrected, and one printed by an earlier version may hold such a
+// character ("Łódź Consulting"). Its data are written as they are, each such character as one
+// '?' ("?ód? Consulting"), and once the file is whole one box informs which fields hold them
+// (AvvisoCaratteriSostituiti). What breaks a record, the sender's address and the group that names
+// the file stay refused.
 
 #include "core/TestoTrasmissibile.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -50,9 +58,18 @@ struct ValoreNonTrasmissibile {
     // Or, for a number that the file's form cannot take, what is wrong with it ("vale 40000, un
     // numero che il file di trasmissione non può contenere.").
     QString numero;
+    // For a value of a printed application written with '?': its characters without a code
+    // ("\"Ł\", \"ź\"").
+    QString caratteri;
     // "Nella Scheda Sede Interessata, per la sede A 57 - 2, il campo INDIRIZZO contiene ...".
     QString descrizione() const;
+    // Its first part: "Nella Scheda Sede Interessata, per la sede A 57 - 2, il campo INDIRIZZO".
+    QString dove() const;
 };
+
+// The words of the box that tells, once a printed application's file is whole, the fields written
+// with '?' in place of their characters without a code: the first few by name, the rest counted.
+QString AvvisoCaratteriSostituiti(const QList<ValoreNonTrasmissibile>& valori);
 
 // Every value that the file of application numDoma would carry, read as the writer reads it,
 // against everything the file cannot carry, a number that the writer's conversions refuse (hours

@@ -60,3 +60,14 @@ TEST(Cp1252Test, EncodableAgreesWithEncode)
     }
     EXPECT_TRUE(Cp1252::encodable(U'?'));
 }
+
+// Catches an append that writes over what the buffer held before, or leaves bytes of a '?'
+// character's second half behind it.
+TEST(Cp1252Test, EncodeAppendKeepsWhatWasThere)
+{
+    QByteArray buffer("#A#,");
+    Cp1252::encodeAppend(QString::fromUcs4(U"\u0141\u00F3d\u017A \U0001F600\u20AC"), buffer);
+    buffer += "\r\n";
+    Cp1252::encodeAppend(u"#Z#", buffer);
+    EXPECT_EQ(buffer, QByteArray("#A#,?\xF3" "d? ?\x80\r\n#Z#"));
+}

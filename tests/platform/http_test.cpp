@@ -73,6 +73,33 @@ TEST(HttpForm, PercentEncodesValuesOnly)
         EXPECT_EQ(Http::formBody(c.fields), c.body) << c.body.constData();
 }
 
+// Catches a value or name with a character that Windows-1252 lacks sent with '?' in its place
+// ("fr=oper%3Ftore%40esempio.it"), which the server would take for the caller's text: the body is
+// refused with Errore 5 naming the field and the character. What the code page holds ("€", "—")
+// still goes, as its byte.
+TEST(HttpForm, RefusesWhatTheCodePageLacks)
+{
+    struct Case {
+        QList<Http::Field> fields;
+        const char* inMessage;
+    } cases[] = {
+        {{{"su", "QUORVA"}, {"fr", QStringLiteral("oper\u03A9tore@esempio.it")}}, "il campo \"fr\" della richiesta contiene il carattere \"\u03A9\""},
+        {{{"d", QString::fromUcs4(U"Caff\u00E8 \U0001F600")}}, "il campo \"d\" della richiesta contiene il carattere \"\U0001F600\""},
+        {{{QStringLiteral("\u0141"), "x"}}, "il carattere \"\u0141\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inMessage);
+        try {
+            Http::formBody(c.fields);
+            ADD_FAILURE() << "no error";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.numero(), 5);
+            EXPECT_TRUE(e.descrizione().contains(QString::fromUtf8(c.inMessage))) << e.descrizione().toStdString();
+        }
+    }
+    EXPECT_EQ(Http::formBody({{"t", QStringLiteral("\u20AC \u2014")}}), "t=%80%20%97");
+}
+
 // Catches a request that loses the credential, puts it anywhere but the Basic header, or changes
 // the three form headers the server expects.
 TEST_F(HttpTest, CompletesWithBasicCredentialAndFormHeaders)

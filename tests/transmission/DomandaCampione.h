@@ -69,6 +69,40 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // An application printed by an earlier version with characters that Windows-1252 lacks:
+    // "Łódź Consulting" as the name of partner 99887766554 (course 1001/0001) and "BANCA ALPINA Ω"
+    // as the account holder. The file it must give is the sample's with each such character as
+    // one '?', as the code page gives it; the box that tells them names both fields.
+    static void caratteriSenzaCodice()
+    {
+        esegui(QStringLiteral("UPDATE CorsiPartner SET Denominazione = ? WHERE NumDoma = 812 AND CodFiscale = ?"),
+               {QStringLiteral("\u0141\u00F3d\u017A Consulting"), QStringLiteral("99887766554")});
+        esegui(QStringLiteral("UPDATE Domande SET ContIntCC = ? WHERE NumDoma = 812"),
+               {QStringLiteral("BANCA ALPINA \u03A9")});
+    }
+    static QByteArray FileConSostituti()
+    {
+        QByteArray file = FileAtteso();
+        file.replace("#Sprachschule M\xFCller#", "#?\xF3"
+                                                 "d? Consulting#");
+        file.replace("#Societ\xE0 Formazione#,#20240305#", "#BANCA ALPINA ?#,#20240305#");
+        return file;
+    }
+    static QString AvvisoSostituti()
+    {
+        return QStringLiteral("La domanda è stampata in forma definitiva e non può più essere modificata, ma alcuni dati "
+                              "contengono caratteri che il file di trasmissione non può contenere: il file riporta la "
+                              "domanda così com'è, con \"?\" al posto di ciascuno di questi caratteri.\r\n"
+                              "\r\n- Nella Scheda Operatore, il campo INTESTATARIO DEL CONTO: \"\u03A9\""
+                              "\r\n- Nella Scheda Partner, per il partner 99887766554 del corso 0001 della sede A 57 - "
+                              "1001, il campo DENOMINAZIONE: \"\u0141\", \"\u017A\"");
+    }
+    // The application's printed mark as stored (the sample's is set).
+    static void impostaStampata(bool stampata)
+    {
+        esegui(QStringLiteral("UPDATE Domande SET DomandaStampata = ? WHERE NumDoma = 812"), {stampata ? 1 : 0});
+    }
+
 private:
     static QVariant null() { return QVariant(); }
 

@@ -154,6 +154,38 @@ TEST(BrowserFatti, QueryKeysAndEncoding)
                                  "%20%3D%20Societ%E0%20%2B1%20%232&cp=&so="));
 }
 
+// Catches a fact of the request that the form cannot carry sent with '?' and no word, or a value
+// the form can carry changed: the operator's name and the archive's path under a user's folder
+// named with letters the code page lacks go with one '?' for each such character, and the lines
+// that tell them name the fields and the characters.
+TEST(BrowserFatti, FactsTheFormCannotCarryAreToldAndSentWithQuestionMarks)
+{
+    Browser::Campi c;
+    c.email = QStringLiteral("mario@x.example");
+    c.gruppo = QStringLiteral("A");
+    c.operatore = QStringLiteral("12");
+    c.denominazione = QStringLiteral("\u0141\u00F3d\u017A Consulting");
+    c.sistema = QStringLiteral("     LINUX Debian\r\n     Versione: 6.1.0");
+    c.browser = QStringLiteral("     Qt WebEngine 6.4.2");
+    c.archivio = QStringLiteral("/home/\u0142ukasz/quorva/QUORVA_05-03-2026_A12-   7.zip");
+    Browser::Campi prima = c;
+    EXPECT_EQ(Browser::SostituisciSenzaCodice(c),
+              (QStringList{QStringLiteral("Denominazione: \"\u0141\", \"\u017A\""),
+                           QStringLiteral("Archivio della base dati: \"\u0142\"")}));
+    EXPECT_EQ(c.denominazione, QStringLiteral("?\u00F3d? Consulting"));
+    EXPECT_EQ(c.archivio, QStringLiteral("/home/?ukasz/quorva/QUORVA_05-03-2026_A12-   7.zip"));
+    EXPECT_EQ(c.sistema, prima.sistema);
+    EXPECT_EQ(c.email, prima.email);
+    EXPECT_NO_THROW(platform::Http::formBody(Browser::ParametriAssistenza(c)));
+
+    // What the code page holds stays as it is, and nothing is told.
+    Browser::Campi tenuto = prima;
+    tenuto.denominazione = QStringLiteral("Societ\u00E0 \u20AC \u2014 Caff\u00E8");
+    tenuto.archivio = QStringLiteral("/home/mario/QUORVA.zip");
+    EXPECT_TRUE(Browser::SostituisciSenzaCodice(tenuto).isEmpty());
+    EXPECT_EQ(tenuto.denominazione, QStringLiteral("Societ\u00E0 \u20AC \u2014 Caff\u00E8"));
+}
+
 namespace {
 
 // A program folder whose database is open shared, with an application current.
@@ -313,6 +345,49 @@ TEST(BrowserArchivio, AWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         ASSERT_TRUE(platform::Zip::entryNames(b.mFileZipAssistenza, voci));
         EXPECT_EQ(voci, QStringList{QStringLiteral("QUORVA.mdb")});
     }
+}
+
+// The user's address stored with a character the code page lacks ("oper\u03A9tore@esempio.it").
+// Catches "Accedi" filling the form with "oper?tore@esempio.it" and no word: it is refused in
+// words that name the setting and where it is corrected, before any archive is made or the server
+// asked, and the window stays. Corrected, the address goes as typed; the operator's name with
+// "\u0141" and "\u017A" goes with '?', told in one box.
+TEST(BrowserModulo, AStoredAddressTheFormCannotCarryIsRefusedInWords)
+{
+    StandInServer server;
+    BrowserAmbiente amb(server.iniText());
+    Impostazioni::EMail.scrivi(QStringLiteral("oper\u03A9tore@esempio.it"));
+    Browser b(nullptr);
+    b.Form_Load();
+    b.show();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il file di trasmissione "
+                                    "non può contenere.\r\n\r\nÈ l'indirizzo impostato nella casella \"E-mail\" della "
+                                    "finestra \"Opzioni\" (pulsante \"Opzioni\" della finestra principale): correggerlo "
+                                    "lì, poi premere di nuovo \"Accedi\"."),
+                     Msg::Ok, QStringLiteral("Indirizzo e-mail"), Msg::Information);
+        b.Command2_Click();
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_TRUE(b.mParametriAssistenza.isEmpty());
+    EXPECT_FALSE(QFile::exists(gPercorsoApp + Browser::NomeFileZip(QDate(2026, 3, 5), gGrupOpe, gOperatore, gDomanda)));
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+
+    Impostazioni::EMail.scrivi(QStringLiteral("operatore@esempio.it"));
+    gDenominazioneOp = QStringLiteral("\u0141\u00F3d\u017A Consulting");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("- Denominazione: \"\u0141\", \"\u017A\""), Msg::Ok, QStringLiteral("Richiesta Assistenza"),
+                 Msg::Information);
+    b.Command2_Click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(b.Label1->text(), QStringLiteral("Collegamento effettuato"));
+    const auto campi = servizi::decodeForm(b.mParametriAssistenza);
+    ASSERT_EQ(campi.size(), 15);
+    EXPECT_EQ(campi[0].second, QStringLiteral("operatore@esempio.it"));
+    EXPECT_EQ(campi[4].second, QStringLiteral("?\u00F3d? Consulting"));
+    b.close();
 }
 
 namespace {

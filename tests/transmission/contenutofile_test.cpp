@@ -102,11 +102,12 @@ protected:
 };
 
 // Catches a character without a Windows-1252 code that the check lets into a print, or that the
-// writer writes as '?' (the authority would read another title than the one typed and printed),
-// and messages that do not name the course and the field. Put right, the title is written as
-// typed.
+// writer writes as '?' in an application not yet printed, which can still be corrected (the
+// authority would read another title than the one typed and printed), and messages that do not
+// name the course and the field. Put right, the title is written as typed.
 TEST_F(ContenutoFileTest, TheCheckAndTheWriterRefuseACharacterWithoutACode)
 {
+    DomandaCampione::impostaStampata(false);
     conFreccia();
     const QString valore = QStringLiteral("Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo "
                                           "DENOMINAZIONE DEL CORSO contiene il carattere \"\u2192\", che il file di "
@@ -140,10 +141,42 @@ TEST_F(ContenutoFileTest, TheCheckAndTheWriterRefuseACharacterWithoutACode)
     EXPECT_FALSE(VerificaContenutoFile(812).has_value());
 }
 
+// An application printed by an earlier version with "Łódź Consulting" as a partner's name and
+// "BANCA ALPINA Ω" as the account holder, which no window can correct any more. Catches such an
+// application refused for ever (the copy and the upload stopped at "ANOMALIA"), a file that
+// differs from the sample's by anything but one '?' for each such character, and a box that is
+// not one box telling both fields. Not printed, the same application is refused naming the
+// first field, and nothing is written.
+TEST_F(ContenutoFileTest, APrintedApplicationIsWrittenAsItWasPrinted)
+{
+    DomandaCampione::caratteriSenzaCodice();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(DomandaCampione::AvvisoSostituti(), Msg::Ok, QStringLiteral("File di trasmissione"),
+                     Msg::Information);
+        ASSERT_TRUE(CreaFile(812));
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(gNomeFileTrasm, DomandaCampione::NomeFileAtteso());
+        const QByteArray file = prendiFile();
+        EXPECT_EQ(file, DomandaCampione::FileConSostituti());
+        EXPECT_EQ(rileggi(file), 18);
+    }
+
+    DomandaCampione::impostaStampata(false);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("ANOMALIA: Nella Scheda Operatore, il campo INTESTATARIO DEL CONTO contiene il carattere "
+                                "\"\u03A9\", che il file di trasmissione non può contenere. Impossibile continuare"),
+                 Msg::Ok, TitoloScrittore + QStringLiteral("ScriviRec_A"), Msg::Critical);
+    EXPECT_FALSE(CreaFile(812));
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+    EXPECT_TRUE(fileTrasmissione().isEmpty()) << "nothing is written";
+}
+
 // Catches the check reporting the sender's address, which it does not know yet, and the writer
 // letting a line break in it split records Z and A, or writing a character of it that has no
 // Windows-1252 code as '?' ("operator?e@..."): each is refused naming the field, and nothing is
-// written.
+// written. The sample is printed: the address stays refused there too, where the user types it.
 TEST_F(ContenutoFileTest, TheSendersAddressIsTheWritersAlone)
 {
     const std::pair<QString, QString> casi[] = {
@@ -370,6 +403,7 @@ struct Ostile {
     QString valore;
     const char* nelMessaggio;
     const char* scrittoNelTestoLungo;   // how a long text carries it, when it does
+    const char* scrittoSeStampata = nullptr;   // how a printed application carries it, when it does
 };
 
 const char* const Operatore = "NumDoma = 812";
@@ -477,13 +511,16 @@ const Ostile Ostili[] = {
     {"lone LF", QStringLiteral("A\nB"), "un ritorno a capo", "A B"},
     {"NUL", QString::fromUtf16(u"A\0B", 3), "(codice 0)", nullptr},
     {"TAB", QStringLiteral("A\tB"), "(codice 9)", nullptr},
-    {"letter without a code", QStringLiteral("A\u0141B"), "il carattere \"\u0141\"", nullptr},
+    {"letter without a code", QStringLiteral("A\u0141B"), "il carattere \"\u0141\"", nullptr, "A?B"},
 };
 
 // Each case catches a value that the check lets into a print though the file cannot carry it as
 // typed, a message that does not name the window, the record and the field, or a writer that
-// writes a broken record, or '?' in place of a character (or anything at all), instead of
-// stopping. Every file written is read back record by record.
+// writes a broken record, or '?' in place of a character of an application not yet printed (or
+// anything at all), instead of stopping. A printed application, which can no longer be corrected,
+// is written with one '?' for a character without a code, told in one box naming the field (the
+// group that names the file aside); whatever breaks a record stops it too. Every file written is
+// read back record by record.
 TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
 {
     DomandaCampione::figureCoerenti();
@@ -531,28 +568,49 @@ TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
                 }
             }
 
-            // The writer.
-            ScriptedMessages boxes;
-            const bool rifiutato = !portatoNelTestoLungo;
-            if (rifiutato)
-                boxes.expect(QStringLiteral("ANOMALIA: ") + dove, Msg::Ok,
-                             TitoloScrittore + QLatin1String(colonna.scrittore), Msg::Critical);
-            EXPECT_EQ(CreaFile(812), !rifiutato);
-            if (rifiutato) {
-                if (!boxes.shown().isEmpty()) {
-                    const QString testo = boxes.shown().first().text;
-                    EXPECT_TRUE(testo.contains(campo)) << testo.toStdString();
-                    EXPECT_TRUE(testo.contains(QString::fromUtf8(ostile.nelMessaggio))) << testo.toStdString();
-                    EXPECT_TRUE(testo.endsWith(QStringLiteral(" Impossibile continuare"))) << testo.toStdString();
+            // The writer, on the application not yet printed and printed.
+            for (const bool stampata : {false, true}) {
+                SCOPED_TRACE(stampata ? "printed" : "not printed");
+                DomandaCampione::impostaStampata(stampata);
+                const bool sostituito = stampata && ostile.scrittoSeStampata
+                                        && QLatin1String(colonna.scrittore) != QLatin1String("NomeFile");
+                const bool rifiutato = !portatoNelTestoLungo && !sostituito;
+                ScriptedMessages boxes;
+                if (rifiutato)
+                    boxes.expect(QStringLiteral("ANOMALIA: ") + dove, Msg::Ok,
+                                 TitoloScrittore + QLatin1String(colonna.scrittore), Msg::Critical);
+                if (sostituito)
+                    boxes.expect(QString(), Msg::Ok, QStringLiteral("File di trasmissione"), Msg::Information);
+                EXPECT_EQ(CreaFile(812), !rifiutato);
+                if (rifiutato) {
+                    if (!boxes.shown().isEmpty()) {
+                        const QString testo = boxes.shown().first().text;
+                        EXPECT_TRUE(testo.contains(campo)) << testo.toStdString();
+                        EXPECT_TRUE(testo.contains(QString::fromUtf8(ostile.nelMessaggio))) << testo.toStdString();
+                        EXPECT_TRUE(testo.endsWith(QStringLiteral(" Impossibile continuare"))) << testo.toStdString();
+                    }
+                    EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+                    EXPECT_TRUE(fileTrasmissione().isEmpty()) << "nothing is written";
+                    continue;
                 }
-                EXPECT_TRUE(gNomeFileTrasm.isEmpty());
-                EXPECT_TRUE(fileTrasmissione().isEmpty()) << "nothing is written";
-                continue;
+                EXPECT_EQ(boxes.shown().size(), sostituito ? 1 : 0);
+                const QByteArray file = prendiFile();
+                EXPECT_EQ(rileggi(file), recordCampione);
+                const QByteArray scritto = platform::Cp1252::encode(QString::fromUtf8(
+                    sostituito ? ostile.scrittoSeStampata : ostile.scrittoNelTestoLungo));
+                EXPECT_TRUE(file.contains(scritto)) << file.constData();
+                if (!sostituito) {
+                    EXPECT_EQ(file.count('?'), 0) << file.constData();
+                } else if (!boxes.shown().isEmpty()) {
+                    // A line for each value read with its '?' (a code that heads other records is
+                    // read, and told, in each of them; the relationship, read once, is written in
+                    // every course line).
+                    const QString testo = boxes.shown().first().text;
+                    EXPECT_TRUE(testo.contains(QStringLiteral("\r\n- ") + dove)) << testo.toStdString();
+                    EXPECT_TRUE(testo.contains(campo.trimmed() + QStringLiteral(": \"\u0141\""))) << testo.toStdString();
+                    EXPECT_GE(file.count('?'), testo.count(QStringLiteral("\r\n- "))) << testo.toStdString();
+                }
             }
-            const QByteArray file = prendiFile();
-            EXPECT_EQ(rileggi(file), recordCampione);
-            const QString scritto = QString::fromUtf8(ostile.scrittoNelTestoLungo);
-            EXPECT_TRUE(file.contains(QByteArray("#") + platform::Cp1252::encode(scritto) + "#"));
         }
     }
 }

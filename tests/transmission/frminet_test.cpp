@@ -6,6 +6,7 @@
 #include "core/ClientServizio.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "platform/Busy.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -233,6 +234,43 @@ TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
     // The body is the file, not a form: no form header goes with it.
     EXPECT_TRUE(richieste.first().header("Content-Type").isEmpty());
     EXPECT_EQ(server.standIn().received().first().target, QByteArray("/servizi/versione"));
+}
+
+// An application printed by an earlier version with "Łódź Consulting" as a partner's name and
+// "BANCA ALPINA Ω" as the account holder. Catches its upload stopped for ever at "ANOMALIA ...
+// Impossibile continuare" (no window can correct the fields any more), a box for each field, and
+// an upload that carries anything but the application with one '?' for each such character: the
+// stand-in receives it and confirms it, and the application is marked sent. The box that informs
+// comes with the normal pointer.
+TEST_F(FrmInetTest, APrintedApplicationWithCharactersWithoutACodeIsSent)
+{
+    DomandaCampione::caratteriSenzaCodice();
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(DomandaCampione::AvvisoSostituti(), Msg::Ok, QStringLiteral("File di trasmissione"), Msg::Information);
+    attendiSuccesso(boxes);
+    const platform::MessageBox::Handler script = platform::MessageBox::handler();
+    bool occupato = true;
+    platform::MessageBox::setHandler([&](const QString& testo, int tasti, const QString& titolo) {
+        if (titolo == QLatin1String("File di trasmissione"))
+            occupato = platform::Busy::isSet();
+        return script(testo, tasti, titolo);
+    });
+    f.Cmd_Send->click();
+    platform::MessageBox::setHandler(script);
+
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_FALSE(occupato);
+    ASSERT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(chiusa.first().first().toInt(), int(QDialog::Accepted));
+    EXPECT_TRUE(trasmessa());
+    const auto ricevuti = server.standIn().uploads();
+    ASSERT_EQ(ricevuti.size(), 1);
+    QByteArray atteso = DomandaCampione::FileConSostituti();
+    atteso.replace("\r\n", "\n");
+    EXPECT_EQ(ricevuti.first().lines, atteso);
 }
 
 struct CasoSenzaFrase {

@@ -384,6 +384,8 @@ TEST(FormeTrasmissione, ValueForms)
         {"amount held just below a half cent", [] { return FormaImporto(0.285); }, "0.29"},
         {"amount half cent away from zero", [] { return FormaImporto(0.125); }, "0.13"},
         {"negative amount half cent away from zero", [] { return FormaImporto(-0.125); }, "-0.13"},
+        {"negative amount below one", [] { return FormaImporto(-0.05); }, "-0.05"},
+        {"negative amount with whole part", [] { return FormaImporto(-1234.5); }, "-1234.50"},
         {"amount below half a cent", [] { return FormaImporto(-0.004); }, "0.00"},
         {"large amount", [] { return FormaImporto(123456789012.34); }, "123456789012.34"},
         {"number as stored, whole", [] { return FormaComeMemorizzato(qlonglong(600)); }, "600"},

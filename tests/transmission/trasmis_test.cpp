@@ -300,6 +300,27 @@ TEST_F(TrasmisTest, AStoredAddressTheFileCannotCarryNeverReachesTheCopy)
     EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("operatore@formazione.example"));
 }
 
+// An application printed by an earlier version with "Łódź Consulting" as a partner's name and
+// "BANCA ALPINA Ω" as the account holder. Catches the copy stopped for ever at "ANOMALIA ...
+// Impossibile continuare" (no window can correct the fields any more): one box tells both fields
+// and the copy is made, the application in it with one '?' for each such character.
+TEST_F(TrasmisTest, APrintedApplicationWithCharactersWithoutACodeIsCopiedAsPrinted)
+{
+    DomandaCampione::caratteriSenzaCodice();
+    segnaStampata(true);
+    Trasmis t(nullptr);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
+    boxes.expect(DomandaCampione::AvvisoSostituti(), Msg::Ok, QStringLiteral("File di trasmissione"), Msg::Information);
+    boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok, QStringLiteral("Copia dei dati effettuata."));
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(Indirizzo));
+    t.cmdSalva->click();
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(amb.folder.readFile(copia()), DomandaCampione::FileConSostituti());
+    EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileConSostituti());
+}
+
 // Catches an existing copy replaced without consent, or kept when the user agrees.
 TEST_F(TrasmisTest, SecondSaveAsksBeforeOverwriting)
 {
