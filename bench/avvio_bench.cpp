@@ -13,8 +13,9 @@
 // again (the server too, when it died): the display's faults are not the program's.
 //
 // Times are noisy on a shared machine: the counters give the median and the 10th percentile of
-// each, and their ratios. QUORVA_AVVIO_PRIMA may name the executable of an earlier build: it is
-// started in the same rounds, on the same folder, and measured beside (its counters "prima_"). With QUORVA_AVVIO_ISTRUZIONI=1 the run also counts the instructions of
+// each, and their ratios. QUORVA_AVVIO_PRIMA may name the executables of earlier builds, separated
+// by ':': each is started in the same rounds, on the same folder, and measured beside (the first's
+// counters "prima_", the second's "prima2_", ...). With QUORVA_AVVIO_ISTRUZIONI=1 the run also counts the instructions of
 // each start under valgrind's callgrind (BM_AvvioIstruzioni, a few starts each: the counts repeat
 // to a fraction of a percent, where the times do not); the normal run stays fast without it.
 
@@ -226,10 +227,16 @@ bool valgrindInstallato()
     return QFile::exists(QStringLiteral("/usr/bin/valgrind"));
 }
 
-// The executable of an earlier build to measure beside this one; empty for none.
-QString programmaPrima()
+// The executables of earlier builds to measure beside this one.
+QStringList programmiPrima()
 {
-    return qEnvironmentVariable("QUORVA_AVVIO_PRIMA");
+    return qEnvironmentVariable("QUORVA_AVVIO_PRIMA").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+// The prefix of the counters of the earlier build at this place in the list.
+std::string prefissoPrima(size_t i)
+{
+    return i == 0 ? std::string("prima_") : "prima" + std::to_string(i + 1) + "_";
 }
 
 bool contaIstruzioni()
@@ -356,28 +363,33 @@ void BM_Avvio(benchmark::State& state)
     const bool suX = state.range(0) != 0;
     if (senzaX(state, a, suX))
         return;
-    const QString prima = programmaPrima();
-    std::vector<double> tempi, tempiNuda, tempiPrima;
-    double memoria = 0, memoriaNuda = 0, memoriaPrima = 0;
+    const QStringList prima = programmiPrima();
+    std::vector<double> tempi, tempiNuda;
+    std::vector<std::vector<double>> tempiPrima(prima.size());
+    std::vector<double> memoriaPrima(prima.size());
+    double memoria = 0, memoriaNuda = 0;
     int giro = 0;
     for (auto _ : state) {
         // Each in turn first: none always meets a machine another has just warmed. The
         // environment is read at each start: a server started again has another display.
-        Esito p, n, v;
-        const std::vector<std::function<void()>> avvii = {
+        Esito p, n;
+        std::vector<Esito> v(prima.size());
+        std::vector<std::function<void()>> avvii = {
             [&] { p = a.avvia(QStringLiteral(QUORVA_EXECUTABLE), {}, a.programma(suX), suX); },
             [&] { n = a.avvia(QStringLiteral(QUORVA_FINESTRA_NUDA), {}, a.nuda(suX), suX); },
-            [&] { v = prima.isEmpty() ? Esito{0, 0, true, {}} : a.avvia(prima, {}, a.programma(suX), suX); },
         };
+        for (qsizetype i = 0; i < prima.size(); ++i)
+            avvii.push_back([&, i] { v[size_t(i)] = a.avvia(prima[i], {}, a.programma(suX), suX); });
         const size_t primo = static_cast<size_t>(giro++) % avvii.size();
         for (size_t i = 0; i < avvii.size(); ++i)
             avvii[(primo + i) % avvii.size()]();
-        if (!p.riuscito || !n.riuscito || !v.riuscito) {
-            const Esito& fallito = !p.riuscito ? p : !n.riuscito ? n : v;
+        const auto primaFallita = std::find_if(v.begin(), v.end(), [](const Esito& e) { return !e.riuscito; });
+        if (!p.riuscito || !n.riuscito || primaFallita != v.end()) {
+            const Esito& fallito = !p.riuscito ? p : !n.riuscito ? n : *primaFallita;
             std::fprintf(stderr, "%s\n", qPrintable(coda(fallito.errori)));
             state.SkipWithError(!p.riuscito   ? "the program did not show its main window"
                                 : !n.riuscito ? "the bare window did not show"
-                                              : "the earlier build did not show its main window");
+                                              : "an earlier build did not show its main window");
             return;
         }
         state.SetIterationTime(p.secondi);
@@ -385,9 +397,9 @@ void BM_Avvio(benchmark::State& state)
         tempiNuda.push_back(n.secondi);
         memoria = std::max(memoria, p.memoriaMB);
         memoriaNuda = std::max(memoriaNuda, n.memoriaMB);
-        if (!prima.isEmpty()) {
-            tempiPrima.push_back(v.secondi);
-            memoriaPrima = std::max(memoriaPrima, v.memoriaMB);
+        for (size_t i = 0; i < v.size(); ++i) {
+            tempiPrima[i].push_back(v[i].secondi);
+            memoriaPrima[i] = std::max(memoriaPrima[i], v[i].memoriaMB);
         }
     }
     const double mediana = quantile(tempi, 0.5), medianaNuda = quantile(tempiNuda, 0.5);
@@ -401,12 +413,13 @@ void BM_Avvio(benchmark::State& state)
     state.counters["memoria_MB"] = memoria;
     state.counters["memoria_nuda_MB"] = memoriaNuda;
     state.counters["rapporto_memoria"] = memoria / memoriaNuda;
-    if (!tempiPrima.empty()) {
-        state.counters["prima_mediana_ms"] = quantile(tempiPrima, 0.5) * 1000.0;
-        state.counters["prima_rapporto"] = quantile(tempiPrima, 0.5) / medianaNuda;
-        state.counters["prima_p10_ms"] = quantile(tempiPrima, 0.1) * 1000.0;
-        state.counters["prima_rapporto_p10"] = quantile(tempiPrima, 0.1) / p10Nuda;
-        state.counters["prima_memoria_MB"] = memoriaPrima;
+    for (size_t i = 0; i < tempiPrima.size(); ++i) {
+        const std::string nome = prefissoPrima(i);
+        state.counters[nome + "mediana_ms"] = quantile(tempiPrima[i], 0.5) * 1000.0;
+        state.counters[nome + "rapporto"] = quantile(tempiPrima[i], 0.5) / medianaNuda;
+        state.counters[nome + "p10_ms"] = quantile(tempiPrima[i], 0.1) * 1000.0;
+        state.counters[nome + "rapporto_p10"] = quantile(tempiPrima[i], 0.1) / p10Nuda;
+        state.counters[nome + "memoria_MB"] = memoriaPrima[i];
     }
 }
 
@@ -453,31 +466,35 @@ void BM_AvvioIstruzioni(benchmark::State& state)
         state.SkipWithError(qPrintable(QString::fromLatin1(SaltatoSenzaErrore) + QStringLiteral("valgrind is not there")));
         return;
     }
-    const QString prima = programmaPrima();
-    std::vector<double> conti, contiNuda, contiPrima;
+    const QStringList prima = programmiPrima();
+    std::vector<double> conti, contiNuda;
+    std::vector<std::vector<double>> contiPrima(prima.size());
     for (auto _ : state) {
         QString errori;
         const double p = istruzioni(a, QStringLiteral(QUORVA_EXECUTABLE), a.programma(suX), suX, &errori);
         const double n = p > 0 ? istruzioni(a, QStringLiteral(QUORVA_FINESTRA_NUDA), a.nuda(suX), suX, &errori) : 0;
-        const double v = n > 0 && !prima.isEmpty() ? istruzioni(a, prima, a.programma(suX), suX, &errori) : 1;
+        double v = 1;
+        for (qsizetype i = 0; i < prima.size() && n > 0 && v > 0; ++i) {
+            v = istruzioni(a, prima[i], a.programma(suX), suX, &errori);
+            contiPrima[size_t(i)].push_back(v / 1e6);
+        }
         if (p <= 0 || n <= 0 || v <= 0) {
             std::fprintf(stderr, "%s\n", qPrintable(coda(errori)));
             state.SkipWithError(p <= 0   ? "the program did not show its main window under valgrind"
                                 : n <= 0 ? "the bare window did not show under valgrind"
-                                         : "the earlier build did not show its main window under valgrind");
+                                         : "an earlier build did not show its main window under valgrind");
             return;
         }
         conti.push_back(p / 1e6);
         contiNuda.push_back(n / 1e6);
-        contiPrima.push_back(v / 1e6);
     }
     const double p = quantile(conti, 0.5), n = quantile(contiNuda, 0.5);
     state.counters["istruzioni_M"] = p;
     state.counters["nuda_istruzioni_M"] = n;
     state.counters["rapporto_istruzioni"] = p / n;
-    if (!prima.isEmpty()) {
-        state.counters["prima_istruzioni_M"] = quantile(contiPrima, 0.5);
-        state.counters["prima_rapporto_istruzioni"] = quantile(contiPrima, 0.5) / n;
+    for (size_t i = 0; i < contiPrima.size(); ++i) {
+        state.counters[prefissoPrima(i) + "istruzioni_M"] = quantile(contiPrima[i], 0.5);
+        state.counters[prefissoPrima(i) + "rapporto_istruzioni"] = quantile(contiPrima[i], 0.5) / n;
     }
 }
 

@@ -1,13 +1,15 @@
 #include "core/Immagini.h"
 
+#include "platform/RawImage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QResource>
 #include <QWidget>
 
 // The resources live in the program's static library: naming the initialiser here makes the
@@ -21,14 +23,12 @@ namespace {
 
 struct Archivio {
     bool caricata = false;
-    // key: the name in lower case. A picture is decoded the first time a window asks for it: a
-    // start shows a handful of the pictures, and decoding all of them took a good part of it.
-    QHash<QString, QString> file;
+    // key: the name in lower case. A picture is made the first time a window asks for it: a
+    // start shows a handful of the pictures, and making all of them took a good part of it.
     QHash<QString, QPixmap> figure;
     // A pointer made from a picture converts it to the masks of a cursor: made once, shared by
     // every control that shows it.
     QHash<QString, QCursor> puntatori;
-    QStringList nomi;
 };
 
 Archivio& archivio()
@@ -45,24 +45,14 @@ void Immagini::carica()
     if (a.caricata)
         return;
     inizializzaRisorse();
-    // The suffix is compared by hand: a name filter would compile a regular expression at every start.
-    const QDir cartella(QStringLiteral(":/images"));
-    for (const QFileInfo& info : cartella.entryInfoList(QDir::Files, QDir::Name)) {
-        if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
-            continue;
-        a.file.insert(info.completeBaseName().toLower(), info.filePath());
-        a.nomi.append(info.completeBaseName());
-    }
     a.caricata = true;
 }
 
 void Immagini::scarica()
 {
     Archivio& a = archivio();
-    a.file.clear();
     a.figure.clear();
     a.puntatori.clear();
-    a.nomi.clear();
     a.caricata = false;
 }
 
@@ -79,14 +69,12 @@ QPixmap Immagini::immagine(const QString& nome)
     auto figura = a.figure.constFind(chiave);
     if (figura != a.figure.constEnd())
         return *figura;
-    const auto file = a.file.constFind(chiave);
-    if (file == a.file.constEnd())
+    // The build wrote each picture as its pixels, under its name in lower case (see CMakeLists.txt):
+    // found without listing the pictures, copied, not decoded.
+    const QResource risorsa(QStringLiteral(":/images/") + chiave + QStringLiteral(".pixels"));
+    if (!risorsa.isValid())
         return {};
-    // Every picture is a PNG, which Qt decodes itself. Told so, the reader does not load every
-    // image format plugin installed (and the libraries behind them) to ask each whether it reads PNG.
-    QImageReader lettore(*file, "png");
-    lettore.setAutoDetectImageFormat(false);
-    return *a.figure.insert(chiave, QPixmap::fromImage(lettore.read()));
+    return *a.figure.insert(chiave, QPixmap::fromImage(platform::RawImage::decode(risorsa.uncompressedData())));
 }
 
 QIcon Immagini::icona(const QString& nome)
@@ -183,5 +171,9 @@ void Immagini::sfondo(QWidget& finestra, const QString& nome)
 QStringList Immagini::nomi()
 {
     carica();
-    return archivio().nomi;
+    QStringList nomi;
+    const QDir cartella(QStringLiteral(":/images"));
+    for (const QFileInfo& info : cartella.entryInfoList(QDir::Files, QDir::Name))
+        nomi.append(info.completeBaseName());
+    return nomi;
 }

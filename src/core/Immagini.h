@@ -27,7 +27,7 @@ public:
     static QIcon icona(const QString& nome);
     // The picture as a mouse pointer, its hot spot at the tip of the hand's finger.
     static QCursor puntatore(const QString& nome);
-    // The names of every picture held.
+    // The names of every picture held, in lower case.
     static QStringList nomi();
 
     // The window's background: the picture (imgSfondoForm unless named) repeated over it, and the

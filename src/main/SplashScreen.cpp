@@ -69,8 +69,9 @@ SplashScreen::SplashScreen(QWidget* parent)
     pittore.drawText(riquadroAnno.translated(2, 2), Qt::AlignCenter, QStringLiteral("2010"));
     pittore.setPen(Qt::white);
     pittore.drawText(riquadroAnno, Qt::AlignCenter, QStringLiteral("2010"));
-    // The version, in the window's own font.
-    pittore.setFont(font());
+    // The version, in the desktop's sans face at 9 points, asked as the main window's menu asks
+    // for it: one face loaded for both.
+    pittore.setFont(CarattereTahoma(9));
     pittore.drawText(QRect(0, dimensione.height() - 36, dimensione.width() - 12, 24),
                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ver. ") + versioneProgramma());
     pittore.end();

@@ -1,6 +1,10 @@
 #include "core/Immagini.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -64,4 +68,25 @@ TEST(Immagini, PicturesAreReadWithoutTheImageFormatPlugins)
     EXPECT_EQ(splash.size(), QSize(420, 260));
     EXPECT_EQ(Immagini::immagine(QStringLiteral("imgOk")).size(), QSize(32, 32));
     EXPECT_FALSE(imageFormatPluginMapped());
+}
+
+// Catches artwork that the build wrote wrong (another size, colours or transparency than the
+// picture drawn): every picture held is, pixel for pixel, the PNG file it was written from.
+TEST(Immagini, EveryPictureIsThePngItWasWrittenFrom)
+{
+    const QDir origini(QStringLiteral(QUORVA_SOURCE_DIR "/resources/images"));
+    const QStringList file = origini.entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(Immagini::nomi().size(), file.size());
+    for (const QString& f : file) {
+        SCOPED_TRACE(f.toStdString());
+        QImageReader lettore(origini.filePath(f), "png");
+        lettore.setAutoDetectImageFormat(false);
+        const QImage disegnata = lettore.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage tenuta = Immagini::immagine(QFileInfo(f).completeBaseName())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(disegnata.isNull());
+        EXPECT_EQ(tenuta, disegnata);
+    }
 }
