@@ -4,7 +4,6 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseFileImpl.h"
 
-#include "platform/ChildProcess.h"
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseWait.h"
@@ -22,13 +21,17 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace platform::DatabaseFile {
 
@@ -46,137 +49,136 @@ Errore writeFailure(qint64 number, const QFile& out)
     return Errore(number, QStringLiteral("Impossibile scrivere la copia della base dati '%1': %2.")
                               .arg(out.fileName(), fileErrorText(out)));
 }
-// What the copying child tells through its pipe: first the file it opened, then after each step
-// the bytes copied (a qint64).
-struct Opened {
-    quint64 device;
-    quint64 inode;
-};
-
-void tellCopied(qint64 copied, void* pipe)
-{
-    [[maybe_unused]] const ssize_t written = ::write(*static_cast<const int*>(pipe), &copied, sizeof copied);
-}
-
-// The child's whole life: system calls only (it is forked from a program with threads), then
-// _exit, which runs nothing of the program's. It dies with the program and keeps of its
-// descriptors only the copy's and the pipe: one of the workstations' lock file, inherited, would
-// hold the program's lock for as long as the copy went on after the program was killed.
-[[noreturn]] void copyInChild(pid_t parent, const char* path, int target, qint64 size, int pipe)
-{
-    const int kept[] = {target, pipe};
-    ChildProcess::prepare(parent, kept, 2, ChildProcess::Others::Close);
-    const int source = ::open(path, O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (source < 0 || ::fstat(source, &info) != 0)
-        ::_exit(1);
-    const Opened opened{quint64(info.st_dev), quint64(info.st_ino)};
-    if (::write(pipe, &opened, sizeof opened) != ssize_t(sizeof opened))
-        ::_exit(1);
-    ::_exit(FileCopy::copy(source, target, size, FileCopy::Method::CopyFileRange, tellCopied, &pipe) == 0 ? 0 : 1);
-}
-
-// False at the end of the pipe.
-bool readWhole(int fd, void* data, size_t size)
-{
-    char* at = static_cast<char*>(data);
-    for (size_t got = 0; got < size;) {
-        const ssize_t n = ::read(fd, at + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += size_t(n);
-    }
-    return true;
-}
-
-// The copying child, waited for before the read transaction can end, also when the progress
-// report throws: it must not read the file once writers may write it.
-class Child {
+// The kernel copy's thread and the thread that waits for it: the file the thread opened, the bytes
+// copied so far, its end, and the waiter's word to stop.
+class KernelCopy {
 public:
-    explicit Child(pid_t pid) : m_pid(pid) {}
-    ~Child()
+    // Set by the waiter; the thread stops after the step it is in.
+    void stop()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            wait();
-        }
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
     }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    // True when the child copied the whole file.
-    bool wait()
+    // The thread's end: opened names the file it copied (the device and inode), error is 0 when
+    // the whole size was copied.
+    void end(dev_t device, ino_t inode, int error)
     {
-        int status = 0;
-        pid_t ended;
-        while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-        return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const std::lock_guard lock(m_mutex);
+        m_device = device;
+        m_inode = inode;
+        m_error = error;
+        m_ended = true;
+        m_changed.notify_all();
     }
+    // A step copied; false once the waiter asked to stop.
+    bool copied(qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_copied = bytes;
+        m_changed.notify_all();
+        return !m_stop;
+    }
+    // Waits for the next step or the end: the bytes copied so far, nullopt at the end.
+    std::optional<qint64> next(qint64 reported)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ended || m_copied != reported; });
+        if (m_copied != reported)
+            return m_copied;
+        return std::nullopt;
+    }
+    bool whole() const { return m_ended && m_error == 0; }
+    bool names(const struct stat& file) const { return file.st_dev == m_device && file.st_ino == m_inode; }
 
 private:
-    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_copied = 0;
+    bool m_stop = false;
+    bool m_ended = false;
+    int m_error = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
+
+struct Stopped {};
+
+void tellCopied(qint64 copied, void* context)
+{
+    if (!static_cast<KernelCopy*>(context)->copied(copied))
+        throw Stopped{};
+}
+
+// The copy thread's whole life. It first takes a descriptor table of its own: a POSIX lock belongs
+// to the descriptor table of the thread that took it, and closing a descriptor drops the locks of
+// its own table only. So the descriptor of the database file that this thread opens and closes
+// drops none of the locks that the program's connections hold on the file (the SHARED lock of this
+// copy's read transaction, the window's connection while the archive copies on a worker thread, a
+// statement left stepping), which SQLite would go on believing held. A thread, unlike a child
+// process, cannot outlive the program, nor hold after it what the program held (the workstations'
+// lock file's flock).
+void copyOnOwnTable(const QByteArray& path, int target, qint64 size, KernelCopy* state)
+{
+    if (::unshare(CLONE_FILES) != 0) {
+        state->end(0, 0, errno);
+        return;
+    }
+    const Descriptor source(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!source.isOpen() || ::fstat(source.get(), &info) != 0) {
+        state->end(0, 0, errno);
+        return;
+    }
+    int error = 0;
+    try {
+        error = FileCopy::copy(source.get(), target, size, FileCopy::Method::CopyFileRange, tellCopied, state);
+    } catch (const Stopped&) {
+        error = ECANCELED;
+    }
+    state->end(info.st_dev, info.st_ino, error);
+}
 
 // With a rollback journal the file itself is the database while the read transaction holds it,
 // and its bytes are copied inside the kernel, as cp copies. That needs a descriptor of the file
-// other than SQLite's, and closing any descriptor of a file drops every POSIX lock the process
-// holds on it: the SHARED lock of this copy, but also those of the program's other connections
-// (the window's connection while the archive copies on a worker thread, a statement left
-// stepping), which SQLite would go on believing held. No order of our close against our commit
-// avoids that, so the descriptor lives in a child process: POSIX locks belong to the process that
-// took them and a forked child inherits none, so what the child opens and closes (and the copies
-// of SQLite's descriptors that it closes at its exit) releases nothing of ours. The child starts
-// inside the read transaction and is waited for before it ends, so other workstations cannot
-// write for as long as it reads. It opens the file by the connection's path, so the copy counts
-// only when that path still names the connection's file and the child's (a database renamed or
-// replaced meanwhile would otherwise be copied unprotected, or be the wrong one). False when the
-// kernel copy cannot be made (no fork, no such file); the caller then reads the file through
-// SQLite's own handle.
+// other than SQLite's, opened and closed on a thread with a descriptor table of its own (see
+// copyOnOwnTable), which starts inside the read transaction and is waited for before it ends, also
+// when the progress report throws, so other workstations cannot write for as long as it reads. It
+// opens the file by the connection's path, so the copy counts only when that path still names the
+// connection's file and the thread's (a database renamed or replaced meanwhile would otherwise be
+// copied unprotected, or be the wrong one). False when the kernel copy cannot be made (no such
+// file, no table of its own); the caller then reads the file through SQLite's own handle.
 bool copyInKernel(sqlite3* source, sqlite3_int64 size, const QString& target, const Progress& progress)
 {
     const char* path = sqlite3_db_filename(source, "main");
     if (!path || !*path)
         return false;
     const Descriptor out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    int ends[2];
-    if (out.get() < 0 || ::pipe2(ends, O_CLOEXEC) != 0)
+    if (!out.isOpen())
         return false;
-    const Descriptor reading(ends[0]);
-    Descriptor writing(ends[1]);
-
-    // The child runs none of the program's signal handlers: it is born with every signal
-    // blocked (SIGKILL still ends it).
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        copyInChild(parent, path, out.get(), size, writing.get());
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (pid < 0)
+    KernelCopy state;
+    std::thread copying;
+    try {
+        copying = std::thread(copyOnOwnTable, QByteArray(path), out.get(), qint64(size), &state);
+    } catch (const std::system_error&) {
         return false;
-    Child child(pid);
-    writing.reset();   // so that the pipe ends when the child does
-
-    Opened opened{};
-    const bool told = readWhole(reading.get(), &opened, sizeof opened);
-    for (qint64 copied = 0; told && readWhole(reading.get(), &copied, sizeof copied);) {
-        if (progress && size > 0)
-            progress(double(copied) / double(size));
     }
-    if (!child.wait() || !told)
+    const auto joined = qScopeGuard([&] {
+        state.stop();
+        copying.join();
+    });
+    for (qint64 reported = 0; const std::optional<qint64> copied = state.next(reported);) {
+        reported = *copied;
+        if (progress && size > 0)
+            progress(double(reported) / double(size));
+    }
+    if (!state.whole())
         return false;
-    // The path names the connection's file and the child's at once (short of a file renamed away
+    // The path names the connection's file and the thread's at once (short of a file renamed away
     // and back between the two questions).
     int moved = 1;
     struct stat now;
     return sqlite3_file_control(source, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved
-        && ::stat(path, &now) == 0 && quint64(now.st_dev) == opened.device && quint64(now.st_ino) == opened.inode;
+        && ::stat(path, &now) == 0 && state.names(now);
 }
 
 // The file's bytes read through the connection's own file handle, which needs no descriptor of

@@ -1381,20 +1381,6 @@ QList<qint64> childrenOf(qint64 pid)
     return children;
 }
 
-// What the descriptors of process pid are open on: a path, or the kernel's name for a pipe.
-QStringList descriptorsOf(qint64 pid)
-{
-    QStringList open;
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
-        char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
-        if (n > 0)
-            open << QFile::decodeName(QByteArray(target, int(n)));
-    }
-    return open;
-}
-
 } // namespace
 
 // Not a test of its own: a program with the database open as the program has it (its connection
@@ -1416,9 +1402,10 @@ TEST(DatabaseFileSnapshot, DISABLED_CopyingProgram)
 // Catches a program killed during the copy of its database whose copying child copied on, holding
 // every descriptor of the program, the workstations' lock among them: the next start was told that
 // another workstation had the database open alone until the copy ended (a large database: seconds),
-// and the child was no child of anybody's. The copying child holds only what it copies from and to
-// and the pipe of its progress, and dies with its program; the next start at once finds the
-// database free. The child is stopped once seen copying, so that it cannot end by itself meanwhile.
+// and the child was no child of anybody's; killed between the child's fork and its first step, the
+// child held the lock however it was written. The copy starts no process: killed in the middle of
+// it, the program leaves nothing running, and the next start at once finds the database free. The
+// program is stopped once seen copying, so that the copy cannot end meanwhile.
 TEST(DatabaseFileSnapshot, AProgramKilledDuringACopyLeavesTheDatabaseFree)
 {
     QTemporaryDir dir;
@@ -1442,21 +1429,14 @@ TEST(DatabaseFileSnapshot, AProgramKilledDuringACopyLeavesTheDatabaseFree)
     while (!output.contains("COPIA") && program.waitForReadyRead(60000))
         output += program.readAll();
     ASSERT_TRUE(output.contains("COPIA")) << output.constData();
-    const QList<qint64> copying = childrenOf(program.processId());
-    ASSERT_EQ(copying.size(), 1) << "no copying child, or more than one: " << output.constData();
-    const qint64 child = copying.first();
-    ASSERT_EQ(::kill(pid_t(child), SIGSTOP), 0);
-    const auto noChildLeft = qScopeGuard([child] { ::kill(pid_t(child), SIGKILL); });
+    const pid_t pid = pid_t(program.processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    EXPECT_EQ(childrenOf(pid), QList<qint64>()) << "the copy runs in a process of its own";
 
-    const QString database = QFileInfo(path).canonicalFilePath();
-    const QString copies = QFileInfo(QFileInfo(target).path()).canonicalFilePath() + QLatin1Char('/');
-    for (const QString& open : descriptorsOf(child)) {
-        EXPECT_TRUE(open == database || open.startsWith(copies) || open.startsWith(QLatin1String("pipe:")))
-            << "the copying child holds " << open.toStdString();
-    }
-
-    ::kill(pid_t(program.processId()), SIGKILL);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
     ASSERT_TRUE(program.waitForFinished(60000));
+    output += program.readAll();
+    ASSERT_FALSE(output.contains("FINE")) << "the copy ended before the program was killed";
     Database next;
     try {
         next.open(path, Database::Mode::Exclusive);
@@ -1464,7 +1444,6 @@ TEST(DatabaseFileSnapshot, AProgramKilledDuringACopyLeavesTheDatabaseFree)
         ADD_FAILURE() << "the next start: " << e.descrizione().toStdString();
     }
     next.close();
-    EXPECT_TRUE(processEnds(child)) << "the copying child outlived its program";
 }
 
 // Catches a Hold refused (a connection of this process reads the file) that closed its descriptor
