@@ -9,6 +9,7 @@
 #include "core/FiltriInput.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/Plugins.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -63,8 +64,12 @@ inline void unaVoltaSeBreve(benchmark::internal::Benchmark* b)
         b->Iterations(1);
 }
 
+// The start of a SkipWithError message that skips a benchmark without failing the run: what the
+// machine lacks to measure it (an X server, a tool) says nothing of the program.
+constexpr const char* SaltatoSenzaErrore = "skipped: ";
+
 // The display reporter of the command line's format, noting whether a benchmark failed
-// (SkipWithError).
+// (SkipWithError, but for the skips above).
 class ReporterEsito : public benchmark::BenchmarkReporter {
 public:
     explicit ReporterEsito(benchmark::BenchmarkReporter* schermo) : m_schermo(schermo) {}
@@ -78,7 +83,7 @@ public:
     void ReportRuns(const std::vector<Run>& misure) override
     {
         for (const Run& m : misure) {
-            if (m.error_occurred)
+            if (m.error_occurred && m.error_message.rfind(SaltatoSenzaErrore, 0) != 0)
                 m_falliti.push_back(m.benchmark_name() + ": " + m.error_message);
         }
         m_schermo->ReportRuns(misure);
@@ -140,6 +145,8 @@ inline int runBenchmarks(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's plugins lie beside the program, not beside the benchmarks.
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
     // The watches of every window's boxes: the focus a covered window left, the typing limits.
     SorvegliaCaselle();
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "application/FrmSedeLeg.h"
 
 #include "application/RegoleSedeLegale.h"
+#include "core/Caratteri.h"
 #include "core/RegoleVerifica.h"
 #include "core/SalvaRighe.h"
 #include "core/Campi.h"
@@ -54,9 +55,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     setObjectName(QStringLiteral("FrmSedeLeg"));
     setWindowTitle(QStringLiteral("Sede Legale dell'Operatore Presentatore"));
     setHelp([this] { cmdAiuto_Click(); });
-    QFont carattere(QStringLiteral("Arial"), 9);
-    carattere.setBold(true);
-    setFont(carattere);
+    setFont(CarattereArial(9, true));
 
     auto* fraOper = new QGroupBox(QStringLiteral(" Operatore selezionato"), this);
     lblGrOpe = NuovaEtichetta(fraOper, QStringLiteral("lblGrOpe"));

@@ -1,5 +1,6 @@
 #include "application/TabNaz.h"
 
+#include "core/Caratteri.h"
 #include "core/DataEnvironment.h"
 #include "core/FuocoDopoRifiuto.h"
 #include "core/Griglia.h"
@@ -26,7 +27,7 @@ TabNaz::TabNaz(QWidget* parent)
     : FinestraElenco(parent, QStringLiteral("TabNaz"), QStringLiteral("Tabella Stati esteri"),
                      Pulsanti{.dimensionabile = true})
 {
-    setFont(QFont(QStringLiteral("Tahoma")));
+    setFont(CarattereTahoma(QFont().pointSize()));
     aggiungiRicerca(QStringLiteral("Nome Stato"), QStringLiteral("txtRicNaz"), txtRicNaz, cmdCerca2,
                     [this] { CercaStato(); });
     GrdNaz = NuovaGriglia(this, QStringLiteral("GrdNaz"), {QStringLiteral("Codice"), QStringLiteral("Deniminazione")});

@@ -25,6 +25,9 @@ struct Archivio {
     // start shows a handful of the pictures, and decoding all of them took a good part of it.
     QHash<QString, QString> file;
     QHash<QString, QPixmap> figure;
+    // A pointer made from a picture converts it to the masks of a cursor: made once, shared by
+    // every control that shows it.
+    QHash<QString, QCursor> puntatori;
     QStringList nomi;
 };
 
@@ -58,6 +61,7 @@ void Immagini::scarica()
     Archivio& a = archivio();
     a.file.clear();
     a.figure.clear();
+    a.puntatori.clear();
     a.nomi.clear();
     a.caricata = false;
 }
@@ -112,8 +116,13 @@ void Immagini::abilita(QPushButton* pulsante, bool abilitato, const QString& fig
 
 QCursor Immagini::puntatore(const QString& nome)
 {
+    Archivio& a = archivio();
+    const QString chiave = nome.toLower();
+    const auto fatto = a.puntatori.constFind(chiave);
+    if (fatto != a.puntatori.constEnd())
+        return *fatto;
     const QPixmap figura = immagine(nome);
-    return figura.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(figura, 7, 1);
+    return *a.puntatori.insert(chiave, figura.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(figura, 7, 1));
 }
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -22,16 +21,11 @@ QStringList IstruzioniSchema()
 
 QStringList TabelleSchema()
 {
-    static const QRegularExpression creaTabella(
-        QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList tabelle;
-    for (const QString& istruzione : IstruzioniSchema()) {
-        const QRegularExpressionMatch m = creaTabella.match(istruzione);
-        if (m.hasMatch())
-            tabelle << m.captured(1);
-    }
-    return tabelle;
+    // The build lists them as it makes the empty database from the same statements.
+    QFile f(QStringLiteral(":/schema/tabelle.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QStringList TabelleMancanti(platform::Database& db)

@@ -1,5 +1,6 @@
 #include "core/frmServerClient.h"
 
+#include "core/Caratteri.h"
 #include "core/Controlli.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
@@ -47,7 +48,7 @@ frmServerClient::frmServerClient(QWidget* parent)
     setHelp([this] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("frmServerClient"));
     setWindowTitle(QStringLiteral("                      Versione dell'applicativo"));
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setFont(CarattereTahoma(9));
     setAutoFillBackground(true);
 
     Label2 = new QLabel(QStringLiteral("Scegliere il tipo di installazione: SERVER o CLIENT"), this);

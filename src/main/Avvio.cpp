@@ -1,5 +1,6 @@
 #include "main/Avvio.h"
 
+#include "core/Caratteri.h"
 #include "core/Contesto.h"
 #include "main/ControllaIni.h"
 #include "core/Globali.h"
@@ -37,9 +38,7 @@ QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& testo, 
 {
     auto* l = new QLabel(testo, genitore);
     l->setObjectName(nome);
-    QFont carattere(QStringLiteral("Arial"), 9);
-    carattere.setBold(true);
-    l->setFont(carattere);
+    l->setFont(CarattereArial(9, true));
     l->setAutoFillBackground(false);
     if (blu) {
         QPalette p = l->palette();
@@ -142,6 +141,7 @@ void Avvio::aggiornaEtichetta(QLabel* etichetta, const QString& testo)
 
 void Avvio::begin(const QString& title, const QString& note)
 {
+    Immagini::sfondo(*this);
     // The loads that follow do not run the event loop.
     platform::showPainted(*this);
     aggiornaEtichetta(lblTitolo, title);
@@ -162,8 +162,9 @@ void Avvio::count(qint64 done)
 
 void Avvio::Form_Load()
 {
-    // 1. The background picture (this loads the picture holder).
-    Immagini::sfondo(*this);
+    // 1. The picture holder. This window takes its background picture when it shows (begin):
+    //    most starts never show it.
+    Immagini::carica();
 
     // 2. Bare file names resolve in the program folder.
     QDir::setCurrent(platform::ProgramFolder::path());

@@ -1,6 +1,7 @@
 #include "main/Main.h"
 
 #include "core/AttesaBaseDati.h"
+#include "core/Caratteri.h"
 #include "core/ClientServizio.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -16,6 +17,7 @@
 #include "core/TestiProgramma.h"
 #include "main/MainMenu.h"
 #include "main/PannelliAttesa.h"
+#include "main/TestoAcapo.h"
 #include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
@@ -62,6 +64,13 @@ const QString FrecciaSu = QStringLiteral("↑");
 QLabel* nuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {})
 {
     auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QLabel* nuovoTestoAcapo(QWidget* genitore, const QString& nome, const QString& testo)
+{
+    auto* l = new TestoAcapo(testo, genitore);
     l->setObjectName(nome);
     return l;
 }
@@ -157,9 +166,7 @@ Main::~Main() = default;
 void Main::costruisci()
 {
     setWindowTitle(QStringLiteral("Velmora Ardentia 2010 - (QUORVA) - Ver."));
-    QFont carattere(QStringLiteral("Arial"), 9);
-    carattere.setBold(true);
-    setFont(carattere);
+    setFont(CarattereArial(9, true));
     setAutoFillBackground(true);
     QPalette sfondo = palette();
     sfondo.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -167,6 +174,9 @@ void Main::costruisci()
     setMouseTracking(true);
 
     auto* colonna = new QVBoxLayout(this);
+    // The window has its own fixed size (below): the layout sets no minimum size on it, which would
+    // ask every word-wrapped text for its own size before the window is shown.
+    colonna->setSizeConstraint(QLayout::SetNoConstraint);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(6);
 
@@ -181,21 +191,18 @@ void Main::costruisci()
     riquadro->setMouseTracking(true);
     auto* testi = new QVBoxLayout(riquadro);
     const TestiBando bando = testiBando();
-    Label4 = nuovaEtichetta(riquadro, QStringLiteral("Label4"), bando.titolo);
-    Label4->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+    Label4 = nuovoTestoAcapo(riquadro, QStringLiteral("Label4"), bando.titolo);
+    Label4->setFont(CarattereTahoma(12, true));
     Label4->setAlignment(Qt::AlignCenter);
-    Label4->setWordWrap(true);
-    Label3 = nuovaEtichetta(riquadro, QStringLiteral("Label3"), bando.descrizione);
-    Label3->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
-    Label3->setWordWrap(true);
+    Label3 = nuovoTestoAcapo(riquadro, QStringLiteral("Label3"), bando.descrizione);
+    Label3->setFont(CarattereTahoma(9, true));
     coloreTesto(*Label3, QColor(0, 0, 192));
-    Label5 = nuovaEtichetta(riquadro, QStringLiteral("Label5"),
+    Label5 = nuovoTestoAcapo(riquadro, QStringLiteral("Label5"),
                             QStringLiteral("Tutti i dati e le informazioni raccolte dalla procedura si intendono "
                                            "autocertificati sotto la responsabilità  dell'operatore che sottoscrive "
                                            "la domanda e sarannno ufficializzati solo a seguito della presentazione, "
                                            "presso gli uffici regionali preposti, della modulistica cartacea della "
                                            "domanda."));
-    Label5->setWordWrap(true);
     testi->addWidget(Label4);
     testi->addWidget(Label3);
     testi->addWidget(Label5);
@@ -246,7 +253,7 @@ void Main::costruisci()
 
     auto* barre = new QHBoxLayout;
     barre->setContentsMargins(12, 0, 12, 0);
-    QFont barraFont(QStringLiteral("Tahoma"), 10, QFont::Bold);
+    const QFont barraFont = CarattereTahoma(10, true);
     SSPanel1 = nuovaBarra(this, QStringLiteral("SSPanel1"));
     Label6 = nuovaEtichetta(SSPanel1, QStringLiteral("Label6"), QStringLiteral("Op."));
     lblGrOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblGrOpe"));
@@ -330,7 +337,9 @@ void Main::costruisci()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    setFixedSize(sizeHint().expandedTo(QSize(760, 600)));
+    // The window's own size, which its contents fit within: asking the layout for its size hint
+    // first would lay the whole window out once more before it is shown at this size.
+    setFixedSize(760, 600);
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - rect().center());
 }

@@ -1,6 +1,8 @@
 #include "main/MainMenu.h"
 
+#include "core/Caratteri.h"
 #include "main/MainAzioni.h"
+#include "main/TestoAcapo.h"
 #include "platform/Help.h"
 
 #include <QGridLayout>
@@ -20,11 +22,7 @@ const VoceMenu* MainMenu::voce(const QString& nome)
 
 void MainMenu::ripristinaEtichetta(QLabel& etichetta)
 {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(9);
-    f.setBold(false);
-    f.setUnderline(false);
-    etichetta.setFont(f);
+    etichetta.setFont(CarattereTahoma(9));
     QPalette p = etichetta.palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     etichetta.setPalette(p);
@@ -47,9 +45,8 @@ MainMenu::MainMenu(QWidget* parent)
         pulsante->setFixedSize(40, 40);
         pulsante->setIconSize(QSize(32, 32));
         pulsante->setMouseTracking(true);
-        auto* etichetta = new QLabel(v.didascalia, cella);
+        auto* etichetta = new TestoAcapo(v.didascalia, cella);
         etichetta->setObjectName(v.etichetta);
-        etichetta->setWordWrap(true);
         etichetta->setFixedWidth(170);
         etichetta->setMouseTracking(true);
         etichetta->setAttribute(Qt::WA_TranslucentBackground);

@@ -1,12 +1,13 @@
 #include "main/SplashScreen.h"
 
+#include "core/Caratteri.h"
 #include "core/Immagini.h"
 #include "core/TestiProgramma.h"
 #include "platform/Modal.h"
 #include "platform/ShowPainted.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QPainter>
 #include <QScreen>
 
 #include <utility>
@@ -47,51 +48,35 @@ SplashScreen::SplashScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Every pixel is the picture's: nothing is painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::WaitCursor);
 
-    const QPixmap figura = Immagini::immagine(QStringLiteral("imgSplash"));
-    const QSize dimensione = figura.isNull() ? QSize(420, 260) : figura.size();
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSplash"));
+    const QSize dimensione = sfondo.isNull() ? QSize(420, 260) : sfondo.deviceIndependentSize().toSize();
     setFixedSize(dimensione);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(figura);
-    Image1->setGeometry(0, 0, dimensione.width(), dimensione.height());
-
-    // Text over the picture: labels paint no background of their own. The colour goes in the
-    // palette (a style sheet would start Qt's style sheet engine for the first window of a start).
-    const auto colore = [](QLabel* etichetta, const QColor& c) {
-        QPalette p = etichetta->palette();
-        p.setColor(QPalette::WindowText, c);
-        etichetta->setPalette(p);
-    };
-
+    m_figura = QPixmap(dimensione);
+    m_figura.fill(palette().color(QPalette::Window));
+    QPainter pittore(&m_figura);
+    if (!sfondo.isNull())
+        pittore.drawPixmap(0, 0, sfondo);
     // The year twice, black under white and slightly offset: a shadowed title.
-    QFont anno(QStringLiteral("Arial"), 24, QFont::Bold);
-    lblAnnoOmbra = new QLabel(QStringLiteral("2010"), this);
-    lblAnnoOmbra->setObjectName(QStringLiteral("lblAnnoOmbra"));
-    lblAnnoOmbra->setFont(anno);
-    colore(lblAnnoOmbra, Qt::black);
-    lblAnno = new QLabel(QStringLiteral("2010"), this);
-    lblAnno->setObjectName(QStringLiteral("lblAnno"));
-    lblAnno->setFont(anno);
-    colore(lblAnno, Qt::white);
     const QRect riquadroAnno(0, dimensione.height() - 110, dimensione.width(), 50);
-    lblAnno->setGeometry(riquadroAnno);
-    lblAnno->setAlignment(Qt::AlignCenter);
-    lblAnnoOmbra->setGeometry(riquadroAnno.translated(2, 2));
-    lblAnnoOmbra->setAlignment(Qt::AlignCenter);
-
-    lblVer = new QLabel(this);
-    lblVer->setObjectName(QStringLiteral("lblVer"));
-    colore(lblVer, Qt::white);
-    lblVer->setGeometry(0, dimensione.height() - 36, dimensione.width() - 12, 24);
-    lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pittore.setFont(CarattereArial(24, true));
+    pittore.setPen(Qt::black);
+    pittore.drawText(riquadroAnno.translated(2, 2), Qt::AlignCenter, QStringLiteral("2010"));
+    pittore.setPen(Qt::white);
+    pittore.drawText(riquadroAnno, Qt::AlignCenter, QStringLiteral("2010"));
+    // The version, in the window's own font.
+    pittore.setFont(font());
+    pittore.drawText(QRect(0, dimensione.height() - 36, dimensione.width() - 12, 24),
+                     Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ver. ") + versioneProgramma());
+    pittore.end();
 
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - rect().center());
-
-    Form_Load();
 }
 
 SplashScreen::~SplashScreen()
@@ -100,7 +85,7 @@ SplashScreen::~SplashScreen()
         g_splash = nullptr;
 }
 
-void SplashScreen::Form_Load()
+void SplashScreen::paintEvent(QPaintEvent*)
 {
-    lblVer->setText(QStringLiteral("Ver. ") + versioneProgramma());
+    QPainter(this).drawPixmap(0, 0, m_figura);
 }

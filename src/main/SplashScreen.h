@@ -1,11 +1,12 @@
 #pragma once
 
 // The splash window: a picture, the year written twice as a shadowed title and the program's
-// version, shown while the program starts. One instance at a time.
+// version, shown while the program starts. One instance at a time. It is one picture, composed
+// once and painted as it stands: the start shows it while it works, and each of its paints is
+// the start's time.
 
+#include <QPixmap>
 #include <QWidget>
-
-class QLabel;
 
 class SplashScreen : public QWidget {
     Q_OBJECT
@@ -19,13 +20,15 @@ public:
 
     ~SplashScreen() override;
 
-    QLabel* Image1 = nullptr;
-    QLabel* lblAnnoOmbra = nullptr;
-    QLabel* lblAnno = nullptr;
-    QLabel* lblVer = nullptr;
+    // What it shows.
+    const QPixmap& figura() const { return m_figura; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     explicit SplashScreen(QWidget* parent = nullptr);
-    void Form_Load();
+
+    QPixmap m_figura;
 };
 

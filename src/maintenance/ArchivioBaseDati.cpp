@@ -152,6 +152,8 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
         return QStringLiteral("L'archivio è danneggiato.");
     case Failure::WriteError:
         return QStringLiteral("Impossibile scrivere nella cartella della base dati: %1").arg(e.error);
+    case Failure::Unavailable:
+        return QStringLiteral("Impossibile leggere l'archivio: %1.").arg(e.error);
     }
     return e.error;
 }

@@ -15,6 +15,8 @@ class WaitWatch;
 
 // Whole database files: consistent copies of a file other connections keep using, and the proof
 // that a file is a whole database of a given schema before it takes the place of one.
+// The copies are made in DatabaseCopy.cpp, the hold in DatabaseHold.cpp, the check in
+// DatabaseCheck.cpp, the file a path names in DatabasePath.cpp.
 namespace DatabaseFile {
 
 // Called with the fraction done (0 to 1) on the thread that copies.

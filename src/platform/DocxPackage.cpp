@@ -108,6 +108,9 @@ Package::Package(const Package& other)
 
 void Package::read(const QByteArray& bytes)
 {
+    if (!ZipArchives::available())
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il documento: il componente degli "
+                                                        "archivi zip non è installato o non può essere caricato."));
     // Packages written in streaming form (sizes after the data) fail the strict consistency test
     // though they are sound; every part is still checked against its CRC as it is read.
     const std::unique_ptr<ZipReader> archive = ZipArchives::openBytes(bytes, nullptr);
@@ -143,6 +146,9 @@ void Package::read(const QByteArray& bytes)
 
 QByteArray Package::pack() const
 {
+    if (!ZipArchives::available())
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento: il componente degli "
+                                                        "archivi zip non è installato o non può essere caricato."));
     std::vector<std::pair<QString, QByteArray>> data;
     data.reserve(parts.size());
     for (const auto& [name, part] : parts) {

@@ -67,6 +67,9 @@ Http::State Http::execute(const Request& request)
     if (withCredential && scheme != u"https")
         throw Errore(MalformedUrlError,
                      QStringLiteral("Le credenziali si inviano solo su una connessione protetta (https)"));
+    if (!Network::available())
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comunicare con il server: il componente Qt Network "
+                                                        "non è installato o non può essere caricato."));
     // The credential travels in the Authorization header alone.
     Request sent = request;
     sent.url = url;

@@ -1,10 +1,9 @@
 #pragma once
 
-// The loading of Qt WebEngine's plugin (quorva-webengine.so, see WebEngine.h), beside the executable.
-// The engine alone would weigh more than the rest of the program's start together, and only the
-// assistance window shows a web page: it is loaded the first time a page is shown, never at the start.
-
-#include <QString>
+// The loading of Qt WebEngine's plugin (quorva-webengine.so, see WebEngine.h and Plugins.h), beside
+// the executable. The engine alone would weigh more than the rest of the program's start together,
+// and only the assistance window shows a web page: it is loaded the first time a page is shown,
+// never at the start.
 
 namespace platform {
 
@@ -12,8 +11,6 @@ class WebEngine;
 
 namespace WebEngineLoader {
 
-// The folder the plugin is looked for in; by default the executable's.
-void setFolder(const QString& folder);
 // The engine, loaded at the first call and never unloaded (it cannot be shut down and started again
 // in one process); null when it cannot be loaded (the loader's reason goes to the log). A failed
 // load is not tried again.

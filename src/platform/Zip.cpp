@@ -27,6 +27,8 @@ void setError(QString* error, const QString& text)
 // anything else by libzip's code.
 QString errorText(const ZipFailure& f)
 {
+    if (f.unavailable)
+        return QStringLiteral("il componente degli archivi zip non è installato o non può essere caricato");
     if (f.system != 0)
         return systemErrorText(f.system);
     return QStringLiteral("errore dell'archivio zip %1").arg(f.zip);
@@ -100,7 +102,7 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
     ZipFailure failure;
     const std::unique_ptr<ZipReader> archive = ZipArchives::openFile(archivePath, &failure);
     if (!archive)
-        return fail(Failure::Unreadable, errorText(failure));
+        return fail(failure.unavailable ? Failure::Unavailable : Failure::Unreadable, errorText(failure));
 
     const qint64 index = archive->indexOf(entryName);
     QString storedName;

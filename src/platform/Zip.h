@@ -9,9 +9,11 @@
 
 namespace platform {
 
-// Zip archives through libzip (see platform/ZipArchives.h). Failures are reported by the return
-// value and a message in *error (when given; in Italian, for the callers' messages), never by a
-// half-written target file.
+// Zip archives through libzip, which lives in a plugin beside the executable (quorva-zip.so, see
+// platform/ZipArchives.h) loaded the first time an archive is read or written. Failures are
+// reported by the return value and a message in *error (when given; in Italian, for the callers'
+// messages), never by a half-written target file; a plugin that cannot be loaded is such a failure:
+// "il componente degli archivi zip non è installato o non può essere caricato".
 namespace Zip {
 
 // Deflate level of the archives written: zip's own default, which gives an archive about 1 % larger
@@ -53,6 +55,7 @@ struct Extraction {
         NoSpace,      // the target's file system has not the room for the entry
         Damaged,      // the bytes do not match the entry (CRC, more or fewer than declared)
         WriteError,   // the target cannot be written
+        Unavailable,  // the plugin that reads archives cannot be loaded
     };
     Failure failure = Failure::None;
     QString error;   // why, in Italian (a write failure reaches the user)

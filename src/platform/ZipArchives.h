@@ -2,63 +2,60 @@
 
 // The zip work of platform/Zip and of the package of platform/DocxPackage, through libzip. It does
 // the zip work alone; its callers keep the rest (the temporary file and its rename, the limits, the
-// free space, the texts).
+// free space, the texts). libzip, with what it stands on (OpenSSL's libcrypto, libbz2), lives in a
+// plugin beside the executable, quorva-zip.so (src/platform/zip), loaded the first time an archive
+// or a document is read or written: the start of the program reads none and never maps them.
 
 #include "platform/Zip.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtPlugin>
 
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
-struct zip;
-struct zip_file;
-
 namespace platform {
 
 // Why libzip failed: its own error code, and the system's error number when the system failed
-// (0 otherwise).
+// (0 otherwise); or that the plugin could not be loaded.
 struct ZipFailure {
     int zip = 0;
     int system = 0;
+    bool unavailable = false;
 };
 
 // An archive open for reading. Entries are told by their index, from 0 to entryCount() - 1.
 class ZipReader {
 public:
-    explicit ZipReader(::zip* archive);
-    ~ZipReader();
-    ZipReader(const ZipReader&) = delete;
-    ZipReader& operator=(const ZipReader&) = delete;
-
-    qint64 entryCount();
+    virtual ~ZipReader() = default;
+    virtual qint64 entryCount() = 0;
     // The entry's name as stored; null when it cannot be read.
-    QString name(qint64 index);
+    virtual QString name(qint64 index) = 0;
     // The entry's name and the size it declares once extracted; false when either cannot be read.
-    bool stat(qint64 index, QString* name, quint64* size);
+    virtual bool stat(qint64 index, QString* name, quint64* size) = 0;
     // The index of the entry of exactly that name; -1 when there is none.
-    qint64 indexOf(const QString& name);
+    virtual qint64 indexOf(const QString& name) = 0;
     // Opens the entry for read(), closing the one open before; false when it cannot be opened.
-    bool open(qint64 index);
+    virtual bool open(qint64 index) = 0;
     // Up to size bytes of the open entry into data: their number, 0 at its end, -1 on a failure
     // (a CRC that does not match the bytes read is found at the end).
-    qint64 read(char* data, qint64 size);
+    virtual qint64 read(char* data, qint64 size) = 0;
     // Why the last open() or read() failed.
-    ZipFailure failure() const { return m_last; }
-
-private:
-    void closeEntry();
-
-    ::zip* m_archive;
-    ::zip_file* m_entry = nullptr;
-    ZipFailure m_last;
+    virtual ZipFailure failure() const = 0;
 };
 
 namespace ZipArchives {
+
+// The plugin's file, beside the executable (see Plugins.h).
+inline constexpr char PluginFile[] = "quorva-zip.so";
+
+// Whether the plugin is there and loads (the first call loads it; a failed load is not tried
+// again). Without it every function below fails, its failure unavailable.
+bool available();
 
 using FileEntry = Zip::Entry;   // its file given by its absolute path
 using Progress = Zip::Progress;
@@ -78,4 +75,19 @@ bool writeFile(const QString& path, const QList<FileEntry>& entries, int level, 
 QByteArray writeBytes(const std::vector<std::pair<QString, QByteArray>>& parts);
 
 } // namespace ZipArchives
+
+// What the plugin offers: the functions above, each as the plugin does it.
+class ZipEngine {
+public:
+    virtual ~ZipEngine() = default;
+    virtual std::unique_ptr<ZipReader> openFile(const QString& path, ZipFailure* failure) = 0;
+    virtual std::unique_ptr<ZipReader> openBytes(const QByteArray& bytes, ZipFailure* failure) = 0;
+    virtual bool writeFile(const QString& path, const QList<ZipArchives::FileEntry>& entries, int level,
+                           const ZipArchives::Progress& progress, ZipFailure* failure) = 0;
+    virtual QByteArray writeBytes(const std::vector<std::pair<QString, QByteArray>>& parts) = 0;
+};
+
 } // namespace platform
+
+#define QUORVA_ZIP_IID "kr.quorva.ZipEngine/1"
+Q_DECLARE_INTERFACE(platform::ZipEngine, QUORVA_ZIP_IID)

@@ -202,10 +202,16 @@ const Strada strade[] = {
      0,
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
 
-    // The web engine is mapped only once the assistance window opens, and goes with the program.
+    // The web engine is mapped only once the assistance window opens, and goes with the program;
+    // a start maps neither the network library nor libzip, nor what they stand on (the first
+    // request and the first archive or document load them), nor a library for pugixml.
     {"AssistanceWindow", conDomanda,
      "#Main|text|Dom.\n"
      "#Main|unmapped|libQt6WebEngine\n"
+     "#Main|unmapped|libQt6Network\n"
+     "#Main|unmapped|libzip\n"
+     "#Main|unmapped|libcrypto\n"
+     "#Main|unmapped|libpugixml\n"
      "#Main|click|cmdMailHelp\n"
      "Velmora|text|E' opportuno indicare il numero di telefono\n"
      "Velmora|click|Ok\n"

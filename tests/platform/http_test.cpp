@@ -5,6 +5,8 @@
 #include "support/StandInServer.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
+#include "platform/Network.h"
+#include "platform/Plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,40 @@ TEST(HttpCertificates, ChainTrustedLikeARequest)
     EXPECT_FALSE(Http::chainTrusted(altro, QStringLiteral("127.0.0.1"), ca));
     EXPECT_FALSE(Http::chainTrusted({}, QStringLiteral("127.0.0.1"), ca));
     EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(QSslCertificate::fromPath(ca).value(0)));
+}
+
+// Qt Network is in a plugin, loaded at the first request (the program does not map it at its start).
+// Catches a request without the plugin that passes for a reply or for an unreachable server, or
+// crashes, instead of saying why it cannot start, and a certificate check that trusts without it.
+TEST(HttpPlugin, WithoutTheNetworkPluginARequestSaysWhy)
+{
+    const QString plugin = QString::fromLatin1(platform::Network::PluginFile);
+    if (platform::Plugins::loaded(plugin))
+        GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
+    const QString cartella = QFileInfo(StandInServer::caFile()).absolutePath();
+    const QList<QSslCertificate> catena = QSslCertificate::fromPath(cartella + QStringLiteral("/trusted.server.pem"));
+    ASSERT_EQ(catena.size(), 1);
+    QTemporaryDir vuota;
+    platform::Plugins::setFolder(vuota.path());
+
+    Http http(nullptr);
+    EXPECT_FALSE(http.setExtraCaFile(StandInServer::caFile()));
+    Http::Request richiesta;
+    richiesta.url = QUrl(QStringLiteral("https://127.0.0.1:9/versione"));
+    try {
+        http.execute(richiesta);
+        ADD_FAILURE() << "a request without the plugin ended in state " << http.state();
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::Fallimento);
+        EXPECT_EQ(e.descrizione(), QStringLiteral("Impossibile comunicare con il server: il componente Qt Network non "
+                                                  "è installato o non può essere caricato."));
+    }
+    EXPECT_FALSE(http.stillExecuting());
+    EXPECT_FALSE(Http::chainTrusted(catena, QStringLiteral("127.0.0.1"), StandInServer::caFile()));
+    const platform::Network::Connection connessione = platform::Network::systemConnection();
+    EXPECT_FALSE(connessione.proxy || connessione.cellular || connessione.reachable);
+    EXPECT_FALSE(platform::Plugins::loaded(plugin));
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 }
 
 // Catches a network failure told in English (the library's words) inside an Italian box, or a

@@ -1,6 +1,8 @@
 #include "platform/DocxPackage.h"
 #include "platform/Errore.h"
+#include "platform/Plugins.h"
 #include "platform/Zip.h"
+#include "platform/ZipArchives.h"
 
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
@@ -238,4 +240,59 @@ TEST(Zip, AnArchiveThatCannotBeWrittenIsToldInItalian)
     EXPECT_TRUE(error.contains("file troppo grande")) << error.toStdString();
     EXPECT_FALSE(hasEnglishWords(error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("copia.zip")));
+}
+
+// libzip lives in a plugin that the program loads at the first archive. Without it every archive
+// operation fails and says why in Italian: catches a missing plugin taken for an unreadable archive
+// or an empty one, a half-made file, a target touched, and a crash. (A failed load is not tried
+// again in the process: the test runs only before any other has loaded the plugin.)
+TEST(Zip, WithoutThePluginNothingIsReadOrWritten)
+{
+    if (platform::Plugins::loaded(QString::fromLatin1(platform::ZipArchives::PluginFile)))
+        GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("x.zip");
+    rawArchive(archive, {{"data.mdb", "dati"}});
+    const QString source = writeBytes(dir.filePath("data.mdb"), "dati");
+    const QString target = writeBytes(dir.filePath("target.mdb"), "keep me");
+
+    QTemporaryDir vuota;
+    platform::Plugins::setFolder(vuota.path());
+    const QString reason = QStringLiteral("il componente degli archivi zip non è installato o non può essere caricato");
+
+    QString error;
+    EXPECT_FALSE(platform::Zip::writeArchive(dir.filePath("copia.zip"), {source}, &error));
+    EXPECT_EQ(error, reason);
+
+    QStringList names{"stale"};
+    error.clear();
+    EXPECT_FALSE(platform::Zip::entryNames(archive, names, &error));
+    EXPECT_EQ(error, reason);
+    EXPECT_TRUE(names.isEmpty());
+
+    const auto extracted = platform::Zip::extractEntry(archive, "data.mdb", target, kLimit);
+    EXPECT_EQ(extracted.failure, platform::Zip::Extraction::Failure::Unavailable);
+    EXPECT_EQ(extracted.error, reason);
+
+    // The documents of the print run are zip packages too.
+    platform::docx::Package package;
+    package.addXmlPart(QStringLiteral("word/document.xml"));
+    for (const bool reading : {true, false}) {
+        try {
+            if (reading)
+                package.read(readBytes(archive));
+            else
+                package.pack();
+            ADD_FAILURE() << (reading ? "a package read" : "a package made") << " without the plugin";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.numero(), Errore::Fallimento);
+            EXPECT_EQ(e.descrizione(), (reading ? "Impossibile leggere il documento: " : "Impossibile comporre il documento: ")
+                                           + reason + ".");
+        }
+    }
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
+
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"data.mdb", "target.mdb", "x.zip"}));
 }

@@ -11,7 +11,7 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
-#include "platform/WebEngineLoader.h"
+#include "platform/Plugins.h"
 #include "platform/UserSettings.h"
 #include "support/OtherUser.h"
 #include "support/ProcessTempDir.h"
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleMock(&argc, argv);
     // The watches of every window's boxes: the focus a covered window left, the typing limits.
     SorvegliaCaselle();
-    // The web engine's plugin lies beside the program, not beside the tests.
-    platform::WebEngineLoader::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
+    // The program's plugins lie beside the program, not beside the tests.
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 
     // Outside the fixtures nothing may block, exit or touch the user's own settings: a message box
     // or modal window that no ScriptedMessages / ModalScript expects fails the test and is closed,

@@ -1,4 +1,6 @@
-// Builds the empty database file from the SQL files of a folder, applied in name order.
+// Builds the empty database file from the SQL files of a folder, applied in name order, and the list
+// of the tables they make (one name a line, in the order made), which the program carries to know
+// its tables without reading its schema at every start.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: makedb <database file> <schema folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: makedb <database file> <schema folder> <table list file>\n");
         return 2;
     }
     const QString target = QString::fromLocal8Bit(argv[1]);
@@ -52,8 +54,22 @@ int main(int argc, char** argv)
             if (rc)
                 break;
         }
+        QByteArray tabelle;
         if (rc == 0)
-            db.commit();
+            rc = db.commit() ? 0 : 1;
+        if (rc == 0 && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                             "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"))) {
+            while (q.next())
+                tabelle += q.value(0).toString().toUtf8() + '\n';
+        } else if (rc == 0) {
+            std::fprintf(stderr, "cannot list the tables: %s\n", qPrintable(q.lastError().text()));
+            rc = 1;
+        }
+        QFile lista(QString::fromLocal8Bit(argv[3]));
+        if (rc == 0 && (!lista.open(QIODevice::WriteOnly | QIODevice::Truncate) || lista.write(tabelle) != tabelle.size())) {
+            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            rc = 1;
+        }
         q.finish();
         db.close();
     }

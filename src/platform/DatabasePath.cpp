@@ -1,0 +1,56 @@
+// The file that a path names, symbolic links followed.
+
+#include "platform/DatabaseFile.h"
+
+#include "platform/Errore.h"
+#include "platform/SystemError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform::DatabaseFile {
+
+QString fileNamed(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    if (char* real = ::realpath(name.constData(), nullptr)) {
+        const QString named = QFile::decodeName(real);
+        std::free(real);
+        return named;
+    }
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (error == ENOENT && !isLink)
+        return absolute;
+    if (error == ELOOP) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il percorso '%1' passa per collegamenti simbolici che rimandano l'uno all'altro senza "
+                                    "fine: non indica nessun file.")
+                         .arg(absolute));
+    }
+    if (error == ENOENT) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun file.")
+                         .arg(absolute, QFile::symLinkTarget(absolute)));
+    }
+    throw Errore(Errore::PermessoNegato,
+                 QStringLiteral("Impossibile raggiungere il file indicato da '%1': %2.").arg(absolute, systemErrorText(error)));
+}
+
+QString fileNamedOrAsIs(const QString& path)
+{
+    try {
+        return fileNamed(path);
+    } catch (const Errore&) {
+        return path;
+    }
+}
+
+} // namespace platform::DatabaseFile
