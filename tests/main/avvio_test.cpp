@@ -707,8 +707,9 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
 
 // Catches a path set that leads to no file now called a missing database ("File base dati non
 // presente", whose 'Sì', the default, emptied the installation settings): a symbolic link to a
-// shared folder that is not mounted, a loop of links, a folder on the way that this user may not
-// pass. The database may well be whole where the path leads: the box names the path set, the link
+// shared folder that is not mounted (the database's own link or its folder's), a loop of links, a
+// folder on the way that this user may not pass. The database may well be whole where the path
+// leads: the box names the path set, the link
 // and where it leads (or why the folder cannot be passed) and the setting that names it, says that
 // the setting stays, and the program ends, QUORVA.INI byte for byte as it was.
 TEST_F(AvvioBaseDatiTest, APathThatLeadsNowhereIsToldAndTheSettingsStay)
@@ -725,6 +726,10 @@ TEST_F(AvvioBaseDatiTest, APathThatLeadsNowhereIsToldAndTheSettingsStay)
          [](TempProgramFolder& f) { ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", f.file(QStringLiteral("dati.mdb")))); },
          QStringLiteral("Il file '<cartella>/dati.mdb' è un collegamento simbolico a '<cartella>/condivisa/QUORVA.mdb', "
                         "dove non c'è nessun file.")},
+        {"a folder link to a shared folder that is not there", "condivisa/QUORVA.mdb",
+         [](TempProgramFolder& f) { ASSERT_TRUE(makeLink("nas/quorva", f.file(QStringLiteral("condivisa")))); },
+         QStringLiteral("La cartella '<cartella>/condivisa' è un collegamento simbolico a '<cartella>/nas/quorva', dove "
+                        "non c'è nessuna cartella: il file '<cartella>/condivisa/QUORVA.mdb' non si può raggiungere.")},
         {"a loop of links", "dati.mdb",
          [](TempProgramFolder& f) {
              ASSERT_TRUE(makeLink("anello.mdb", f.file(QStringLiteral("dati.mdb"))));
