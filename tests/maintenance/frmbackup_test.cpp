@@ -136,6 +136,15 @@ bool fattaAlle(const QString& percorso, const QDateTime& quando)
     return f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime);
 }
 
+// The bound of a database in an archive, lowered while the object lives.
+class LimiteAbbassato {
+public:
+    explicit LimiteAbbassato(qint64 byte) { ImpostaDimensioneMassimaBaseDati(byte); }
+    ~LimiteAbbassato() { ImpostaDimensioneMassimaBaseDati(0); }
+    LimiteAbbassato(const LimiteAbbassato&) = delete;
+    LimiteAbbassato& operator=(const LimiteAbbassato&) = delete;
+};
+
 const QString kInUso = QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione."
                                       "\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione.");
 
@@ -1111,10 +1120,7 @@ TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
     {
         // Told by what it declares, before anything is read, where the bound is lower.
         SCOPED_TRACE("1 GiB declared, over a bound of 256 MiB");
-        struct LimiteAbbassato {
-            ~LimiteAbbassato() { ImpostaDimensioneMassimaBaseDati(0); }
-        } limite;
-        ImpostaDimensioneMassimaBaseDati(qint64(256) << 20);
+        const LimiteAbbassato limite(qint64(256) << 20);
         prova("Il file contenuto nell'archivio supera 256 MB, la dimensione massima di una base dati");
     }
     EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
@@ -1514,10 +1520,7 @@ TEST_F(FrmBackupTest, SaveAndRestoreKeepOneBound)
     salvaAsse("corrente");
     const QByteArray archivioPrima = readBytes(file("QUORVA.zip"));
     const qint64 occupa = QFileInfo(gDatabase).size();
-    struct LimiteAbbassato {
-        ~LimiteAbbassato() { ImpostaDimensioneMassimaBaseDati(0); }
-    } limite;
-    ImpostaDimensioneMassimaBaseDati(occupa - 1);
+    std::optional<LimiteAbbassato> limite(std::in_place, occupa - 1);
     const QString grande = file("Grande.zip");
     {
         frmBackup f(&main);
@@ -1551,7 +1554,8 @@ TEST_F(FrmBackupTest, SaveAndRestoreKeepOneBound)
         EXPECT_TRUE(copieConservate().isEmpty());
         f.cmdEsci_Click();
     }
-    ImpostaDimensioneMassimaBaseDati(occupa);
+    limite.reset();
+    limite.emplace(occupa);
     salvaInQuorvaZip();
     EXPECT_NE(readBytes(file("QUORVA.zip")), archivioPrima);
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"dopo"});
