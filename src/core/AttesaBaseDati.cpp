@@ -8,7 +8,9 @@
 #include "platform/Modal.h"
 
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -62,6 +64,23 @@ frmAttesaBaseDati::frmAttesaBaseDati(QWidget* parent) : platform::ExitOnlyDialog
     setExitButton(cmdAnnulla);
 }
 
+frmCopiaBaseDati::frmCopiaBaseDati(QWidget* parent) : platform::ExitOnlyDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCopiaBaseDati"));
+    setWindowTitle(platform::MessageBox::programTitle());
+    setWindowModality(Qt::ApplicationModal);
+    lblCopia = new QLabel(this);
+    lblCopia->setObjectName(QStringLiteral("lblCopia"));
+    lblCopia->setAlignment(Qt::AlignCenter);
+    prgCopia = new QProgressBar(this);
+    prgCopia->setObjectName(QStringLiteral("prgCopia"));
+    prgCopia->setRange(0, 0);
+    prgCopia->setMinimumWidth(360);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblCopia);
+    layout->addWidget(prgCopia);
+}
+
 FinestraFerma::FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore->window() : nullptr)
 {
     if (!m_finestra || !m_finestra->isEnabled()) {
@@ -85,9 +104,11 @@ FinestraFerma::~FinestraFerma()
         m_fuoco->setFocus(Qt::OtherFocusReason);
 }
 
-void AttendiBaseDati(QWidget* genitore,
-                     const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
-                     const std::function<void(double)>& progresso)
+namespace {
+
+// AttendiBaseDati, and with cosa the window of a copy that goes on for seconds.
+void attendi(QWidget* genitore, const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
+             const std::function<void(double)>& progresso, const QString& cosa)
 {
     // Until the window below shows (a second), nothing else keeps the user's clicks and keys from
     // genitore's window, whose commands would meet the database in the middle of changing hands;
@@ -131,10 +152,35 @@ void AttendiBaseDati(QWidget* genitore,
         }
         return deciso.get();
     });
+    // A copy that goes on for seconds is told too, once nothing is waited for: the program is not
+    // stuck, it is copying.
+    std::unique_ptr<frmCopiaBaseDati> copia;
+    if (!cosa.isEmpty()) {
+        copia = std::make_unique<frmCopiaBaseDati>(genitore);
+        copia->setEnabled(true);
+        copia->lblCopia->setText(cosa);
+    }
+    const auto nascondiCopia = [&] {
+        if (copia && copia->isVisible()) {
+            copia->hide();
+            platform::Help::giveBack(*copia);
+        }
+    };
+    QElapsedTimer inCorso;
+    inCorso.start();
     QTimer controllo;
     controllo.setInterval(kControlloMs);
     QObject::connect(&controllo, &QTimer::timeout, &finestra, [&] {
         const bool attende = attesa.waitingMs() >= kAttesaPrimaDelleParole;
+        if (attende)
+            nascondiCopia();
+        else if (copia && !copia->isVisible() && attesa.waitingMs() == 0 && inCorso.elapsed() >= kAttesaPrimaDelleParole) {
+            platform::Modal::beforeShow();
+            copia->show();
+            copia->raise();
+            copia->activateWindow();
+            platform::Help::lendTo(*copia);
+        }
         if (attende && !finestra.isVisible()) {
             if (platform::Busy::isSet()) {
                 platform::Busy::clear();
@@ -155,6 +201,30 @@ void AttendiBaseDati(QWidget* genitore,
     const auto fine = qScopeGuard([&] {
         controllo.stop();
         nascondi();
+        nascondiCopia();
     });
-    platform::runInBackground([&](const platform::ReportProgress& avanza) { lavoro(avanza, attesa); }, progresso);
+    const auto avanzamento = [&](double parte) {
+        if (progresso)
+            progresso(parte);
+        if (copia) {
+            copia->prgCopia->setRange(0, 1000);
+            copia->prgCopia->setValue(qRound(qBound(0.0, parte, 1.0) * 1000));
+        }
+    };
+    platform::runInBackground([&](const platform::ReportProgress& avanza) { lavoro(avanza, attesa); }, avanzamento);
+}
+
+} // namespace
+
+void AttendiBaseDati(QWidget* genitore,
+                     const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
+                     const std::function<void(double)>& progresso)
+{
+    attendi(genitore, lavoro, progresso, {});
+}
+
+void CopiaBaseDatiInAttesa(QWidget* genitore, const QString& cosa,
+                           const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro)
+{
+    attendi(genitore, lavoro, {}, cosa);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace platform {
@@ -54,6 +55,18 @@ public:
     QPushButton* cmdAnnulla = nullptr;
 };
 
+// The window that stands while a copy of the database that takes seconds goes on: what is copied,
+// and how far it has come (prgCopia; a bar that only moves until the copy first tells). It has no
+// button and takes no close: a copy under way is not left half made, and it ends by itself.
+class frmCopiaBaseDati : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    explicit frmCopiaBaseDati(QWidget* parent);
+
+    QLabel* lblCopia = nullptr;
+    QProgressBar* prgCopia = nullptr;
+};
+
 // Runs lavoro off the windows' thread as platform::runInBackground does, its progress reported on
 // the caller's thread; from its first moment to its end the window of genitore takes no command
 // (FinestraFerma), whether the window below has shown yet or not. lavoro gets the watch to hand to its wait for the database
@@ -70,3 +83,11 @@ public:
 void AttendiBaseDati(QWidget* genitore,
                      const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
                      const std::function<void(double)>& progresso = {});
+
+// A copy of the database (or a work as long) run as AttendiBaseDati runs lavoro, a wait for the
+// held database told the same way: once it has gone on for kAttesaPrimaDelleParole without
+// waiting, frmCopiaBaseDati shows over genitore (alone, in front, where there is none), modal, with
+// cosa and the bar that the work's reports fill, until the work ends. The busy pointer stays: the
+// program is working.
+void CopiaBaseDatiInAttesa(QWidget* genitore, const QString& cosa,
+                           const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro);

@@ -4,12 +4,8 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/Inizializza.h"
-#include "platform/Background.h"
-#include "platform/Clock.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
-#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -17,16 +13,12 @@
 #include "platform/WaitAtMost.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
-
-#include <optional>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kTitoloBackup = QStringLiteral("Installazione/Aggiornamento Base Dati");
 
 // The drivers the program can open its database file with.
 bool driverNoto(const QString& provider)
@@ -39,36 +31,6 @@ QString assoluto(const QString& percorso)
     if (QDir::isAbsolutePath(percorso))
         return percorso;
     return platform::ProgramFolder::file(percorso);
-}
-
-struct Aperta {
-    QString path;
-    platform::Database::Mode mode;
-    QString driver;
-};
-
-// Closes CorsiDB and remembers how it was open, so that a failed backup step can reopen it.
-std::optional<Aperta> chiudi()
-{
-    platform::Database& db = DE().CorsiDB;
-    if (!db.isOpen())
-        return std::nullopt;
-    Aperta a{db.path(), db.mode(), db.driver()};
-    db.close();
-    return a;
-}
-
-void riapri(const std::optional<Aperta>& a)
-{
-    if (!a)
-        return;
-    try {
-        DE().CorsiDB.open(a->path, a->mode, a->driver);
-        ReimpostaConnessioneComandi();
-    } catch (const Errore&) {
-        // The box already shown tells the user that the operation failed; the next use of the
-        // closed connection reports it again.
-    }
 }
 
 QString testoErrore(const QString& prefisso, const Errore& e)
@@ -280,110 +242,22 @@ QString FileBaseDati(const QString& percorso)
     return platform::DatabaseFile::fileNamed(assoluto(percorso));
 }
 
+QString FileBaseDatiImpostata()
+{
+    const QString impostata = PercorsoBaseDatiImpostata();
+    if (impostata.isEmpty())
+        return {};
+    try {
+        return FileBaseDati(impostata);
+    } catch (const Errore&) {
+        return {};
+    }
+}
+
 QString NomeBaseDati(const QString& percorso, const QString& file)
 {
     const QString impostato = assoluto(percorso);
     return impostato == file ? file : QStringLiteral("%1 (che rimanda a %2)").arg(impostato, file);
-}
-
-QString NomeDB_Backup(const QString& percorso)
-{
-    return FileBaseDati(percorso) + QStringLiteral("_BAK");
-}
-
-bool Crea_DB_Backup(const QString& percorso, QWidget* genitore, QString* copia)
-{
-    platform::Database& connessione = DE().CorsiDB;
-    try {
-        const QString db = FileBaseDati(percorso);
-        const QString bak = NomeDB_Backup(db);
-        if (!QFileInfo(db).isFile())
-            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
-        // The connection stays open: the copy reads the file through one of its own, and another
-        // workstation may write meanwhile. One that holds the file is waited for in words, and
-        // Annulla there leaves everything as it was: the connection as it was, and an older copy
-        // too, which the new one replaces only once whole. The copy is open to whoever may open the
-        // database: another workstation's user reads its version, and puts it back.
-        const bool suQuesta = connessione.isOpen() && platform::DatabaseFile::fileNamedOrAsIs(connessione.path()) == db;
-        {
-            // The copy is made under the workstations' lock, as the update around it holds the
-            // database: no workstation takes the database alone meanwhile, as a start does to judge
-            // or remove what a killed copy left beside it (EliminaCopieInterrotte). The connection
-            // to this database holds it already.
-            std::optional<platform::DatabaseLock> copiando;
-            if (!suQuesta) {
-                copiando.emplace(db, platform::DatabaseLock::Mode::Shared);
-                if (!copiando->held())
-                    throw Errore(Errore::Fallimento, copiando->errorText());
-            }
-            AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-                platform::DatabaseFile::snapshot(db, bak, {}, &attesa, platform::DatabaseFile::CopyAccess::AsSource);
-            });
-        }
-        // Afterwards the connection is in the configured mode, whatever it was: the one to this
-        // database changes its mode in place, with nothing to wait for again; another one is
-        // opened again by the start's initialisation.
-        if (suQuesta)
-            connessione.setMode(ModoConfigurato());
-        else
-            Inizializza(genitore);
-        if (copia)
-            *copia = bak;
-        return true;
-    } catch (const Errore& e) {
-        platform::MsgBox(testoErrore(QStringLiteral("Crea_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
-        return false;
-    }
-}
-
-bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* conservata)
-{
-    const FinestraFerma ferma(genitore);
-    std::optional<Aperta> chiusa;
-    try {
-        chiusa = chiudi();
-        // A database named through a symbolic link is the file the link names, which the other
-        // workstations open: that file is replaced and the link stays (a link to nothing is
-        // refused in words). The copy lies beside it, where the update made it.
-        const QString base = FileBaseDati(percorso);
-        const QString bak = NomeDB_Backup(base);
-        if (!QFileInfo(bak).isFile())
-            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
-        // No other workstation opens the database while it is replaced: one that had it open would
-        // go on writing into a file that is no longer the database.
-        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-        if (!solo.held())
-            throw Errore(Errore::Fallimento, solo.errorText());
-        // The database that the copy replaces is kept beside it first, with its access: damaged, it
-        // still holds what a recovery can read, and everything stored after the copy was made.
-        const QString conservato = NomeBaseDatiConservata(base, platform::Clock::now());
-        platform::runInBackground([&](const platform::ReportProgress&) {
-            platform::DatabaseFile::replaceKeeping(base, bak, conservato);
-        });
-        solo.release();
-        // The copy stands in the database's place now. Where this user may not remove it (a folder
-        // with the sticky bit, the copy another user's) it stays, and the next start tells it.
-        QFile::remove(bak);
-        if (conservata)
-            *conservata = conservato;
-        if (chiusa)
-            Inizializza(genitore);
-        return true;
-    } catch (const Errore& e) {
-        platform::MsgBox(testoErrore(QStringLiteral("Ripristina_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
-        if (!DE().CorsiDB.isOpen())
-            riapri(chiusa);
-        return false;
-    }
-}
-
-QString NomeBaseDatiConservata(const QString& database, const QDateTime& quando)
-{
-    const QFileInfo nome(database);
-    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_ripristino_")
-        + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
-    return platform::ProgramFolder::freeName(nome.absolutePath(), base, estensione);
 }
 
 qint32 ContaRecord(const QString& sql, const QVariantList& valori)

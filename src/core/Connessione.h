@@ -1,14 +1,14 @@
 #pragma once
 
 // The routines of the connection CorsiDB: rebinding the commands, reopening exclusively or in the
-// configured mode, the safety copy of the database file, and the two small query helpers.
+// configured mode, and the two small query helpers. The copies of the database file are
+// CopieBaseDati's.
 // SQL text takes its values as bound parameters only.
 
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 
@@ -95,46 +95,14 @@ void RiapriDB(QWidget* genitore = nullptr);
 // names a workstation's settings give: they share one database and everything beside it. Throws
 // Errore, in words that name the link, for a link to nothing or a loop of links.
 QString FileBaseDati(const QString& percorso);
+// The file that [BaseDati] Database names now (PercorsoBaseDatiImpostata, FileBaseDati): the one
+// beside which every copy makes its files and the update its safety copy, whichever name (a
+// symbolic link or the file it names) a workstation gives. Empty where none is set, or where the
+// name leads nowhere (a link to nothing, a loop), which the start's opening of the database tells.
+QString FileBaseDatiImpostata();
 // How a box names the database set as percorso that is the file file (FileBaseDati): the path
 // set, followed by the file it leads to where the two differ.
 QString NomeBaseDati(const QString& percorso, const QString& file);
-// The update's safety copy of the database named percorso: "_BAK" after the file it is
-// (FileBaseDati, whose Errore it throws).
-QString NomeDB_Backup(const QString& percorso);
-
-// Copies the database file percorso to NomeDB_Backup(percorso) (an old copy is replaced once the new one
-// is whole), with the database's permission bits and group (a user who cannot give it that group
-// is refused, saying why, nothing copied), under the workstations' lock (the connection's own to
-// that database, which stays open, or a shared one taken here: refused while another workstation
-// holds the database alone). Afterwards the connection is in the configured mode: the one to that
-// database changes its mode in place, with nothing to wait for; otherwise Inizializza opens it
-// again. False after a shown error, the connection as it was. The copy runs off the windows'
-// thread: a file that another workstation holds is waited for in words over genitore
-// (AttendiBaseDati, whose window takes no input meanwhile), whose Annulla ends the copy as a wait
-// that ran out, with nothing copied. A link to nothing is refused in that box. copia, when given,
-// receives the copy's name once it is made.
-bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr, QString* copia = nullptr);
-// Puts NomeDB_Backup(percorso) in place of percorso while no other workstation has the database open
-// (the workstations' lock held alone) and no other program holds it (the engine's locks, held from
-// the copy to the rename), keeping the database it replaces first: its bytes as they
-// lie (a damaged one keeps what a recovery can still read), with the journal that belongs to it,
-// go beside it under a dated name, NomeBaseDatiConservata, returned in conservata. Both that file
-// and the copy put in place take the database's permission bits and group, whatever the umask
-// (where this user cannot give them, nothing is done and the box says why), and the copy takes the
-// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). Where
-// percorso is a symbolic link, the file it names is replaced and the kept file lies beside that
-// file; the link stays. The
-// safety copy then goes; where this user may not remove it, it stays beside the database. The
-// connection, when this routine closed it, is opened again by Inizializza (its waits told over
-// genitore, whose window takes no input meanwhile). False after a shown error; the database and
-// the files beside it are as they were.
-bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore = nullptr, QString* conservata = nullptr);
-
-// The name under which the database file database is kept beside it before a copy takes its
-// place at quando: "QUORVA_prima_del_ripristino_2024-05-31_17-05-09.mdb", in its folder, with
-// "_2", "_3" ... where such a file stands already.
-QString NomeBaseDatiConservata(const QString& database, const QDateTime& quando);
-
 // The number of rows of a SELECT with its bound values; 0 after a shown error.
 qint32 ContaRecord(const QString& sql, const QVariantList& valori = {});
 // True when the table or saved query (or SELECT with its values) narrowed by filtro has a row.

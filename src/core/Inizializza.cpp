@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseFileState.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
@@ -32,8 +33,43 @@ QString baseServer(const QString& url)
     return ServerBase(url);
 }
 
+// The database file as a question about it found it: its state (DatabaseFileState: missing, written,
+// replaced) and whether this workstation may write it where it lies. A reset answered Sì applies
+// to it alone: a file that appeared, was put back, written or made writable while the question
+// stood is told, and the installation stays for the next start to judge what is there now.
+class FileAllaDomanda {
+public:
+    FileAllaDomanda() : m_file(PercorsoDatabase()), m_stato(platform::DatabaseFileState::of(m_file))
+    {
+        m_scrivibile = platform::DatabaseFile::checkWritable(m_file).fault;
+    }
+    bool operator==(const FileAllaDomanda&) const = default;
+
+    // The reset of the installation, where the file is as the question found it.
+    void azzera() const
+    {
+        if (FileAllaDomanda() == *this) {
+            AzzeraImpostazioni();
+            return;
+        }
+        platform::MsgBox(QStringLiteral("L'installazione non è stata reimpostata: mentre la domanda era aperta il file "
+                                        "della base dati ")
+                             + m_file
+                             + QStringLiteral(" è cambiato, e la risposta non vale per ciò che c'è ora. Al prossimo "
+                                              "avvio il programma lo esaminerà di nuovo.")
+                             + kCrLf + QStringLiteral("Il programma verrà terminato."),
+                         platform::Msg::Exclamation, QStringLiteral("Imposta base dati"));
+    }
+
+private:
+    QString m_file;
+    platform::DatabaseFileState m_stato;
+    platform::DatabaseFile::Verdict::Fault m_scrivibile;
+};
+
 void baseDatiMancante()
 {
+    const FileAllaDomanda allaDomanda;
     const QString testo =
         QStringLiteral("File base dati non presente.") + gDatabase + kCrLf
         + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
@@ -46,7 +82,7 @@ void baseDatiMancante()
     const int risposta = platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical,
                                           QStringLiteral("Imposta base dati"));
     if (risposta == platform::Msg::Yes)
-        AzzeraImpostazioni();
+        allaDomanda.azzera();
     platform::endProgram(0);
 }
 
@@ -88,6 +124,7 @@ QString nonUtilizzabile(const QString& motivo, bool siProsegue = false)
 // and daFare is what the user must then do before the next start.
 [[noreturn]] void baseDatiDaScegliere(const QString& motivo, const QString& daFare)
 {
+    const FileAllaDomanda allaDomanda;
     const QString testo = nonUtilizzabile(motivo)
         + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
                          "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
@@ -95,7 +132,7 @@ QString nonUtilizzabile(const QString& motivo, bool siProsegue = false)
         + daFare + QLatin1Char('.') + kCrLf + QStringLiteral("Il programma verrà terminato.");
     if (platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical, QStringLiteral("Imposta base dati"))
         == platform::Msg::Yes)
-        AzzeraImpostazioni();
+        allaDomanda.azzera();
     platform::endProgram(0);
 }
 
@@ -108,6 +145,7 @@ QString nonUtilizzabile(const QString& motivo, bool siProsegue = false)
 void baseDatiDaRecuperare(const QString& motivo, bool nonUnaBaseDati, const RecuperoArchivio& recupera)
 {
     namespace Msg = platform::Msg;
+    const FileAllaDomanda allaDomanda;
     const QString azzera =
         QStringLiteral("reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere %1 base dati del "
                        "programma, e il file resta com'è")
@@ -120,7 +158,7 @@ void baseDatiDaRecuperare(const QString& motivo, bool nonUnaBaseDati, const Recu
             + kCrLf + QStringLiteral("Il programma verrà terminato.");
         if (platform::MsgBox(testo, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, QStringLiteral("Imposta base dati"))
             == Msg::Yes)
-            AzzeraImpostazioni();
+            allaDomanda.azzera();
         platform::endProgram(0);
     }
     const QString ripristina =
@@ -142,7 +180,7 @@ void baseDatiDaRecuperare(const QString& motivo, bool nonUnaBaseDati, const Recu
         return;
     }
     if (risposta == Msg::No)
-        AzzeraImpostazioni();
+        allaDomanda.azzera();
     platform::endProgram(0);
 }
 

@@ -265,9 +265,14 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
     return esito;
 }
 
-void EliminaAppoggiRisposteInterrotte()
+TipoResto RestoRisposte()
 {
-    platform::StagingFolder::removeAbandoned(platform::ProgramFolder::path(), kAppoggio);
+    TipoResto t;
+    t.prefisso = kAppoggio;
+    t.cartella = true;
+    t.abbandono = Abbandono::Tenuta;
+    t.cosa = QStringLiteral("la cartella di lavoro di una risposta del server");
+    return t;
 }
 
 qint16 ContaOccorrenze(QString& testo, const QString& cosa, bool binario)

@@ -5,6 +5,8 @@
 // A record line: "#v1#,#v2#,#v3#" (the separator may be any one character). A multi-file reply:
 // a file-name line, its '#' record lines, then "EOF" or a blank line; and so on.
 
+#include "core/RestiInterrotti.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -68,9 +70,10 @@ private:
 // that only what the server sent can end a file. Record lines with no current file are dropped.
 RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringList& nomiAttesi);
 
-// Removes the staging folders that replies split by a run killed half-way left in the program
-// folder; those of a run still going (another copy of the program) stay. At start-up.
-void EliminaAppoggiRisposteInterrotte();
+// The staging folders that replies split by a run killed half-way leave in the program folder,
+// for the start's pass (EliminaRestiInterrotti): once no run holds them (another copy of the
+// program may be putting its reply in place).
+TipoResto RestoRisposte();
 
 // Non-overlapping occurrences of cosa in testo. Unless binario, testo and cosa are upper-cased
 // first and testo keeps the upper-case copy. An empty cosa counts 0.

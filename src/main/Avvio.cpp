@@ -3,17 +3,17 @@
 #include "core/Caratteri.h"
 #include "core/Contesto.h"
 #include "main/ControllaIni.h"
+#include "core/CopieBaseDati.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Inizializza.h"
 #include "main/MDI_Main.h"
 #include "main/Main.h"
-#include "core/RigheCancelletti.h"
 #include "main/SplashScreen.h"
+#include "main/TabellaResti.h"
 #include "maintenance/Installazione.h"
 #include "maintenance/frmBackup.h"
 #include "platform/Modal.h"
-#include "printing/CorsaStampa.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShowPainted.h"
 
@@ -178,10 +178,11 @@ void Avvio::Form_Load()
     // 5. The configuration file and, on a first run, the installation dialogs.
     ControllaIni(this);
 
-    // 6. What a run killed half-way left beside the database (the temporary file of a copy, the
-    //    safety copy of a database update), dealt with before the connection is opened: a
+    // 6. What runs killed half-way left (the temporary file of a copy beside the database, the
+    //    work folders of a server reply, a save, a printout and its converter, a partial archive),
+    //    then the safety copy of a database update, dealt with before the connection is opened: a
     //    database that an interrupted update left damaged may not even open.
-    EliminaCopieInterrotte();
+    EliminaRestiInterrotti(TabellaResti());
     ControllaAggiornamentoInterrotto();
 
     // 7. Configuration, connection, help file. The first use of the main window's help dialog
@@ -189,15 +190,11 @@ void Avvio::Form_Load()
     Inizializza(nullptr, recuperaArchivio);
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 8. What else a run killed half-way left behind (the staging folder of a server reply, the work
-    //    folder and partial archive of a save, the work folders of a printout and its converter in
-    //    the system's temporary folder), then the installation jobs of a first run (they show this
-    //    window as their progress).
-    EliminaAppoggiRisposteInterrotte();
-    EliminaSalvataggiInterrotti();
-    EliminaStampeInterrotte();
+    // 8. The installation jobs of a first run (they show this window as their progress); before the
+    //    reference-table job, what a download whose update did not end left goes aside.
     ControllaBaseDatiDelProgramma(recuperaArchivio);
     InstallaBaseDati(*this);
+    AccantonaScarichiInterrotti();
     InstallaAggiornaTabelle(*this);
 
     // 9. The current application.

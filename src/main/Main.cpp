@@ -106,16 +106,18 @@ struct EsitoCopia {
 
 // A consistent copy of the database over destinazione (replaced only by a whole copy). Other
 // workstations may keep the database open and write meanwhile; one that holds it for longer than
-// a moment is waited for in words over finestra, and the user may give the wait up.
+// a moment is waited for in words over finestra, and the user may give the wait up. A copy that
+// goes on for seconds shows how far it has come.
 EsitoCopia copiaFile(const QString& origine, const QString& destinazione, QWidget* finestra)
 {
     QFileInfo info(origine);
     if (!info.exists())
         return {info.dir().exists() ? 53 : 76};
     try {
-        AttendiBaseDati(finestra, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-            platform::DatabaseFile::snapshot(origine, destinazione, {}, &attesa);
-        });
+        CopiaBaseDatiInAttesa(finestra, QStringLiteral("Copia di riserva della base dati in corso..."),
+                              [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                                  platform::DatabaseFile::snapshot(origine, destinazione, avanza, &attesa);
+                              });
     } catch (const Errore& e) {
         if (platform::heldElsewhere(e))
             return {75, true};

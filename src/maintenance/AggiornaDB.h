@@ -35,17 +35,33 @@ enum class EsitoAggiornamento { Applicato, NonIniziato, NonApplicato };
 // operator data into the applications and the refresh of their sites; keeps the result only when
 // every step succeeded, and puts the copy back otherwise (only where the engine cannot roll the
 // update back: the database it replaces is kept beside it under a dated name, which the box names).
-// A safety copy, and the exclusive open with the write transaction after it, that wait for another
-// workstation tell the wait over genitore (Crea_DB_Backup, ApriDBEsclusivoInAttesa with
-// Scrittura); its Annulla, as a wait that ran out, stops the update before it starts, with nothing
-// changed: the copy goes, and after a refused exclusive open or write transaction the registry
-// files go to BAD, told in one box (AvvisaAggiornamentoNonEseguito).
+// The database is held alone from before the copy to the end (AggiornaDB holds it already; a
+// connection that does not is taken alone first, as AggiornaDB takes it): no colleague connects
+// between the copy and the writes. A safety copy that a killed update left and the start keeps
+// (Crea_DB_Backup) stops the update before it starts, told in the start's words. A safety copy,
+// and the write transaction after it, that wait for another workstation tell the wait over
+// genitore (Crea_DB_Backup, ApriDBEsclusivoInAttesa with Scrittura); its Annulla, as a wait that
+// ran out, stops the update before it starts, with nothing changed: the copy goes, and after a
+// refused exclusive open or write transaction the registry files go to BAD, told in one box
+// (AvvisaAggiornamentoNonEseguito).
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore = nullptr);
 
-// The registry files that lie in the program folder but did not come with the download in hand
-// (scaricati: the names it wrote) go to BAD: an update killed before it ended left them, and no
-// later download applies them unasked.
+// The registry and companies files that lie in the program folder but did not come with the
+// download in hand (scaricati: the names it wrote) go to BAD: a download or an update that did not
+// end left them, and no later download applies them unasked.
 void AccantonaRegistroNonScaricato(const QStringList& scaricati);
+
+// The flag file "Aggiorna.tab" that a companies download ("Componenti ATS") writes for the
+// reference-table job of its update to load the companies files it brought (Operatori.txt,
+// Componenti.txt). Throws Errore where it cannot be written.
+void ScriviFlagScaricoAziende();
+
+// Where that flag still stands (no load read it: the update was refused before its job, or the
+// program was killed or ended before), the flag goes and the download's files still in the program
+// folder (the companies files and the registry files) go to BAD, where nothing applies them. The
+// names of the files moved. Throws Errore where one cannot be moved (the flag gone, no load takes
+// them).
+QStringList AccantonaScaricoAziendeNonCaricato();
 
 // The box of an update that did not start because another program's write held the database past
 // the wait, or the user gave the wait up: motivo (the held file's box text), then that nothing was

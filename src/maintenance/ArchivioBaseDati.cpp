@@ -1,9 +1,7 @@
 #include "maintenance/ArchivioBaseDati.h"
 
 #include "core/Connessione.h"
-#include "core/RestiInterrotti.h"
 #include "core/SchemaBaseDati.h"
-#include "maintenance/Installazione.h"
 #include "platform/Background.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
@@ -19,10 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,68 +63,66 @@ QString prefissoParziale(const QString& lavoro)
 // What an earlier version's killed save left beside its archive: ".zip-" and six letters or
 // digits, and libzip's file beside it. Nothing holds it: it is taken only once nobody has written
 // it for ten minutes, past any save at work (its libzip file is written all along).
-const QRegularExpression kParzialeSenzaCartella(QStringLiteral("^\\.zip-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
-constexpr qint64 kFermoSecondi = 10 * 60;
-
-// Removes the files of folder whose names match forma (regular files, never a link), unwritten
-// for at least ferme seconds; what stays is added to restano. False when something stayed.
-bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, qint64 ferme, QStringList& restano)
+TipoResto parzialeSenzaCartella()
 {
-    bool tutti = true;
-    const QDateTime adesso = QDateTime::currentDateTime();
-    const QFileInfoList presenti =
-        QDir(cartella).entryInfoList({QStringLiteral(".zip-*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& f : presenti) {
-        if (f.isSymLink() || !forma.match(f.fileName()).hasMatch() || f.lastModified().secsTo(adesso) < ferme)
-            continue;
-        if (::unlink(QFile::encodeName(f.absoluteFilePath()).constData()) == 0 || errno == ENOENT)
-            continue;
-        const int errore = errno;
-        restano << DescriviResto(f, errore, QStringLiteral("un archivio scritto a metà"));
-        tutti = false;
+    TipoResto t;
+    t.prefisso = QStringLiteral(".zip-");
+    t.conEstensione = true;
+    t.cosa = QStringLiteral("un archivio scritto a metà da un salvataggio");
+    return t;
+}
+
+// The work folder of a save that nothing holds: the partial archive beside the archive that its
+// note names goes first, and with it the earlier version's partials there. Where one stays (told),
+// the folder stays with its note alone, so that the next start looks there again.
+PrimaDiEliminare pulisciLavoro(const QString& lavoro, PassaggioResti& passaggio)
+{
+    QFile nota(QDir(lavoro).filePath(kNota));
+    // A save killed before its note wrote no archive yet.
+    if (!nota.open(QIODevice::ReadOnly))
+        return PrimaDiEliminare::Elimina;
+    const QString archivio = QString::fromUtf8(nota.readAll());
+    nota.close();
+    if (!QDir::isAbsolutePath(archivio))
+        return PrimaDiEliminare::Elimina;
+    const QString cartella = QFileInfo(archivio).absolutePath();
+    TipoResto parziale;
+    parziale.prefisso = prefissoParziale(lavoro);
+    parziale.conEstensione = true;
+    parziale.abbandono = Abbandono::Subito;
+    parziale.cosa = QStringLiteral("un archivio scritto a metà da un salvataggio");
+    const bool tutti = passaggio.cerca(cartella, parziale);
+    passaggio.cerca(cartella, parzialeSenzaCartella());
+    if (tutti)
+        return PrimaDiEliminare::Elimina;
+    const QFileInfoList dentro = QDir(lavoro).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : dentro) {
+        if (f.fileName() != kNota)
+            QFile::remove(f.absoluteFilePath());
     }
-    return tutti;
+    return PrimaDiEliminare::Resta;
 }
 
 // Where an earlier version's save kept its copy of the database: a folder of the system's
-// temporary folder named after the application, "-" and six letters or digits (the work folders
-// of this version's printouts, "-stampa-" and "-office-", are other names), holding the copy under
-// the database's own name and, while it was made, the copy's ".snapshot-" file. Nothing holds it:
-// this user's goes once neither it nor anything in it has been written for ten minutes; one that
-// holds anything else, and another user's, are none of this start's business.
-void eliminaCopieTemporaneeVecchie(QStringList& restano)
+// temporary folder named after the application, "-" and six letters or digits, holding the copy
+// under the database's own name and, while it was made, the copy's ".snapshot-" file. Nothing holds
+// it: this user's goes once neither it nor anything in it has been written for ten minutes; one
+// that holds anything else is none of this start's business.
+PrimaDiEliminare copiaTemporaneaVecchia(const QString& cartella, PassaggioResti& passaggio)
 {
     const QString nomeDatabase = QFileInfo(PercorsoBaseDatiImpostata()).fileName();
-    if (nomeDatabase.isEmpty())
-        return;
-    const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(QCoreApplication::applicationName())
-                                   + QStringLiteral("-[A-Za-z0-9]{6}$"));
-    const QRegularExpression temporaneo(QStringLiteral("^\\.snapshot-[A-Za-z0-9]{6}$"));
-    const QDateTime adesso = QDateTime::currentDateTime();
-    const auto fermo = [&](const QFileInfo& f) { return f.lastModified().secsTo(adesso) >= kFermoSecondi; };
-    const auto diUnSalvataggio = [&](const QFileInfo& f) {
-        return f.isFile() && !f.isSymLink() && fermo(f)
-               && (f.fileName() == nomeDatabase || temporaneo.match(f.fileName()).hasMatch());
-    };
-    const QFileInfoList presenti = QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& cartella : presenti) {
-        if (cartella.isSymLink() || !forma.match(cartella.fileName()).hasMatch() || cartella.ownerId() != ::geteuid()
-            || !fermo(cartella))
-            continue;
-        const QFileInfoList dentro = QDir(cartella.absoluteFilePath())
-                                         .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (!std::all_of(dentro.begin(), dentro.end(), diUnSalvataggio))
-            continue;
-        int errore = 0;
-        for (const QFileInfo& f : dentro) {
-            if (::unlink(QFile::encodeName(f.absoluteFilePath()).constData()) != 0 && errno != ENOENT && errore == 0)
-                errore = errno;
-        }
-        if (errore == 0 && ::rmdir(QFile::encodeName(cartella.absoluteFilePath()).constData()) != 0 && errno != ENOENT)
-            errore = errno;
-        if (errore != 0)
-            restano << DescriviResto(cartella, errore, QStringLiteral("con una copia della base dati"));
+    static const QRegularExpression temporaneo(QStringLiteral("^\\.snapshot-[A-Za-z0-9]{6}$"));
+    const QFileInfoList dentro =
+        QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool ferma = true;
+    for (const QFileInfo& f : dentro) {
+        const bool copia = !nomeDatabase.isEmpty()
+                           && (f.fileName() == nomeDatabase || temporaneo.match(f.fileName()).hasMatch());
+        if (!f.isFile() || f.isSymLink() || !copia)
+            return PrimaDiEliminare::Estraneo;
+        ferma = ferma && passaggio.ferma(f.absoluteFilePath());
     }
+    return ferma ? PrimaDiEliminare::Elimina : PrimaDiEliminare::Resta;
 }
 
 QString motivoEstrazione(const platform::Zip::Extraction& e)
@@ -187,7 +181,7 @@ void ScriviArchivioBaseDati(const QString& database, const QString& archivio, co
 {
     // The copy goes to a work folder of the program folder, held while the save runs, with the
     // name of the archive being written: what a save killed half-way leaves, there and beside the
-    // archive, is found by the next start (EliminaSalvataggiInterrotti).
+    // archive, is found by the next start (RestiDeiSalvataggi).
     platform::StagingFolder lavoro(platform::ProgramFolder::path(), kLavoro);
     if (!lavoro.isValid()) {
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile creare nella cartella del programma %1 la cartella di "
@@ -223,46 +217,22 @@ void ScriviArchivioBaseDati(const QString& database, const QString& archivio, co
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
 }
 
-void EliminaSalvataggiInterrotti()
+QList<TipoResto> RestiDeiSalvataggi()
 {
-    QStringList restano;
-    // Where the saves of an earlier version were killed: the program folder, where a save proposes
-    // its archive, and the folders that the notes of killed saves name. No other is looked into at
-    // every start (a network folder that is down would hold the start).
-    QSet<QString> cartelleArchivi{platform::ProgramFolder::path()};
-    const auto pulisci = [&](const QString& lavoro) {
-        QFile nota(QDir(lavoro).filePath(kNota));
-        // A save killed before its note wrote no archive yet.
-        if (!nota.open(QIODevice::ReadOnly))
-            return true;
-        const QString archivio = QString::fromUtf8(nota.readAll());
-        nota.close();
-        if (!QDir::isAbsolutePath(archivio))
-            return true;
-        const QString cartella = QFileInfo(archivio).absolutePath();
-        cartelleArchivi << cartella;
-        const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(prefissoParziale(lavoro))
-                                       + QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
-        if (eliminaParziali(cartella, forma, 0, restano))
-            return true;
-        // The partial archive stays, told at every start: its note stays with it, the copy goes.
-        const QFileInfoList dentro = QDir(lavoro).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QFileInfo& f : dentro) {
-            if (f.fileName() != kNota)
-                QFile::remove(f.absoluteFilePath());
-        }
-        return false;
-    };
-    const QList<platform::StagingFolder::Left> lasciate =
-        platform::StagingFolder::removeAbandoned(platform::ProgramFolder::path(), kLavoro, pulisci);
-    for (const platform::StagingFolder::Left& l : lasciate)
-        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con una copia della base dati"));
-    for (const QString& cartella : std::as_const(cartelleArchivi))
-        eliminaParziali(cartella, kParzialeSenzaCartella, kFermoSecondi, restano);
-    eliminaCopieTemporaneeVecchie(restano);
-    SegnalaResti(QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo faceva è "
-                                "stato interrotto) ha lasciato:"),
-                 restano);
+    TipoResto lavoro;
+    lavoro.prefisso = kLavoro;
+    lavoro.cartella = true;
+    lavoro.abbandono = Abbandono::Tenuta;
+    lavoro.cosa = QStringLiteral("la cartella di lavoro di un salvataggio, con una copia della base dati");
+    lavoro.prima = pulisciLavoro;
+    TipoResto copiaVecchia;
+    copiaVecchia.dove = DoveResto::Temporanea;
+    copiaVecchia.prefisso = QCoreApplication::applicationName() + QLatin1Char('-');
+    copiaVecchia.cartella = true;
+    copiaVecchia.soloPropri = true;
+    copiaVecchia.cosa = QStringLiteral("la cartella di un salvataggio, con una copia della base dati");
+    copiaVecchia.prima = copiaTemporaneaVecchia;
+    return {lavoro, parzialeSenzaCartella(), copiaVecchia};
 }
 
 QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)

@@ -2,6 +2,7 @@
 
 // The database file into a zip archive and back, for the backup window.
 
+#include "core/RestiInterrotti.h"
 #include "platform/Background.h"
 
 #include <QString>
@@ -39,10 +40,20 @@ bool VociDiUnaBaseDati(const QStringList& voci);
 // copy waits, or the wait was given up; a database larger than DimensioneMassimaBaseDati, which
 // the restore would refuse, saying so); an archive that stood at archivio is then as it was. The
 // copy lies meanwhile in a work folder of the program folder, which goes with it: what a save
-// killed half-way leaves there and beside the archive goes at the next start
-// (EliminaSalvataggiInterrotti, Installazione.h).
+// killed half-way leaves there and beside the archive goes at the next start (RestiDeiSalvataggi).
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch = nullptr);
+
+// What saves killed half-way leave, for the start's pass (EliminaRestiInterrotti): the work folder
+// in the program folder that holds the copy of the database (".salvataggio-" and six letters or
+// digits), once no save holds it, with the partial archive beside the archive that its note names
+// (a partial that cannot be removed is told, and keeps the folder with its note for a later start);
+// the partial archive that a save of an earlier version left in the program folder or beside such
+// an archive (".zip-" and six letters or digits, and the same with "." and six more), once nobody
+// has written it for ten minutes; and the copy of the database that such a save kept in the
+// system's temporary folder (a folder of this user named after the program, "-" and six letters or
+// digits, holding that copy and nothing else), once nothing in it has been written for ten minutes.
+QList<TipoResto> RestiDeiSalvataggi();
 
 // Extracts the entry voce of archivio to destinazione (off the windows' thread) and proves it a
 // whole database of the program. Empty when it is; otherwise why not, as the user reads it, and

@@ -4,6 +4,7 @@
 #include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
@@ -40,18 +41,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
-#include <tuple>
 #include <utility>
-#include <vector>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -235,77 +232,6 @@ frmBackup::~frmBackup()
         chiusura();
     } catch (const platform::ProgramEnded&) {
     }
-}
-
-QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando)
-{
-    const QFileInfo nome(nomeDatabase);
-    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_")
-                         + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
-    return platform::ProgramFolder::freeName(platform::ProgramFolder::path(), base, estensione);
-}
-
-void frmBackup::TieniUltimeCopie(const QString& nomeDatabase, const QString& appenaFatta,
-                                 const QString& primaDellaSerie)
-{
-    const QFileInfo nome(nomeDatabase);
-    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_");
-    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
-    // The names that CopiaDiSicurezza gives, and none other: the user's own files stay.
-    const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(base)
-                                   + QStringLiteral("\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(?:_\\d+)?")
-                                   + QRegularExpression::escape(estensione) + QLatin1Char('$'));
-    const auto stessa = [](const QFileInfo& f, const QString& percorso) {
-        return !percorso.isEmpty() && f.absoluteFilePath() == QFileInfo(percorso).absoluteFilePath();
-    };
-    // The order in which this user's restores made their copies, the copy just made last: neither
-    // the names nor the files' times keep it, for both come from the clock, and a copy made while
-    // it was ahead would stay newest for as long as it was ahead.
-    QStringList fatte = Impostazioni::CopieRecupero.leggi().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QString nuova = QFileInfo(appenaFatta).absoluteFilePath();
-    fatte.removeAll(nuova);
-    fatte.append(nuova);
-    struct Copia {
-        // When the copy was made: its place in that order (-1 for one that an earlier version
-        // made, before every other), then the time its file was written.
-        qsizetype posto;
-        std::pair<qint64, qint64> scritta;   // seconds and nanoseconds
-        QString file;
-    };
-    int tenute = 0;
-    std::vector<Copia> altre;
-    const QFileInfoList trovate = QDir(platform::ProgramFolder::path())
-                                      .entryInfoList({base + QLatin1Char('*')}, QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo& f : trovate) {
-        if (!forma.match(f.fileName()).hasMatch() || f.ownerId() != ::geteuid())
-            continue;
-        struct stat dati {};
-        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &dati) != 0)
-            continue;
-        if (stessa(f, appenaFatta) || stessa(f, primaDellaSerie))
-            ++tenute;
-        else
-            altre.push_back({fatte.indexOf(f.absoluteFilePath()),
-                             {qint64(dati.st_mtim.tv_sec), qint64(dati.st_mtim.tv_nsec)},
-                             f.absoluteFilePath()});
-    }
-    std::sort(altre.begin(), altre.end(), [](const Copia& a, const Copia& b) {
-        return std::tie(a.posto, a.scritta, a.file) > std::tie(b.posto, b.scritta, b.file);
-    });
-    for (const Copia& c : altre) {
-        if (tenute < CopieConservate)
-            ++tenute;
-        else
-            QFile::remove(c.file);
-    }
-    // The order keeps the copies that are still there, of this folder and of any other.
-    QStringList restano;
-    for (const QString& copia : std::as_const(fatte)) {
-        if (QFileInfo(copia).isFile())
-            restano << copia;
-    }
-    Impostazioni::CopieRecupero.scrivi(restano.join(QLatin1Char('\n')));
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)

@@ -3,8 +3,8 @@
 // "Salvataggio/Recupero Dati": saves the database file into a zip archive and puts it back from
 // one. Shown without modality; it disables the main window and keeps the connection CorsiDB closed
 // for as long as it is open, and reopens it with its former settings when it closes. A restore
-// keeps the database it replaces in the program folder (CopiaDiSicurezza, TieniUltimeCopie), and
-// after one the current application is chosen again, as at start-up, once the connection is open
+// keeps the database it replaces in the program folder (CopiaDiSicurezza, TieniUltimeCopie: the
+// owner of the database's copies, CopieBaseDati, names and rotates them), and after one the current application is chosen again, as at start-up, once the connection is open
 // again. A restore that is refused leaves the window open and the database as it was.
 //
 // Restores in a series: one restore after another, each over the very database file that the one
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QString>
 
-class QDateTime;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -66,24 +65,6 @@ public:
     // The archive name for a chosen file name: up to its last "." followed by ".zip"; empty when
     // the name holds no ".".
     static QString NomeArchivio(const QString& nomeFile);
-    // Where a restore keeps the database it replaces: in the program folder, named after the
-    // database file with the date and time (and a number when that name is taken).
-    static QString CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando);
-    // How many of those copies stay in the program folder, as the exit's backups.
-    static constexpr int CopieConservate = 3;
-    // Removes the copies of the database nomeDatabase that earlier restores kept, beyond
-    // CopieConservate: appenaFatta (the copy the restore has just made) stays whatever its name
-    // says, and so does primaDellaSerie (the database as it was before the first restore of a
-    // series, when given); the others stay newest first by the order in which they were made,
-    // which the rotation records (Impostazioni::CopieRecupero, appenaFatta last): never by the date
-    // in their names or their files' times, which come from the clock, and a clock that was ahead
-    // or the hour that the end of summer time repeats puts out of order. Copies that an earlier
-    // version made, which the order does not hold, come before every other, by when their files
-    // were written. Only this user's own copies count: one of another user sharing the program
-    // folder is theirs to keep.
-    static void TieniUltimeCopie(const QString& nomeDatabase, const QString& appenaFatta,
-                                 const QString& primaDellaSerie = {});
-
     // No control box: Escape and the window manager's close do what the exit buttons do, and
     // nothing while a save or a restore runs.
     void reject() override;

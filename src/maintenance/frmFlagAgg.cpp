@@ -183,16 +183,16 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     file.conferma();
     // The update that follows applies the registry files of this download alone.
     AccantonaRegistroNonScaricato(scaricati);
-    if (const platform::WriteResult scritto = platform::writeFileWhole(
-            platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"), "Aggiornamento Aziende\r\n");
-        !scritto)
-        throw Errore(Errore::AccessoPercorso, scritto.error);
+    ScriviFlagScaricoAziende();
     const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {
         return n.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive);
     });
     QWidget& principale = finestra.finestraAggiornamento();
     const bool registroAggiornato =
         AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale);
+    // An update refused before its load left the flag and the files: the next start would load them
+    // unasked.
+    const QStringList accantonati = AccantonaScaricoAziendeNonCaricato();
     ChiudiFinestraAziende();
     fine(finestra);
     // The run left the database exclusive: other workstations may use it again.
@@ -206,7 +206,7 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
         if (nome.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && QFileInfo::exists(platform::ProgramFolder::file(nome)))
             nonCaricati << nome;
     }
-    if (nonCaricati.isEmpty() && (!registro || registroAggiornato)) {
+    if (nonCaricati.isEmpty() && accantonati.isEmpty() && (!registro || registroAggiornato)) {
         MsgBox(QStringLiteral("Scarico aziende completato: %1 aziende scaricate e caricate nella base dati.").arg(restituite),
                Msg::Information, QStringLiteral("Scarico Aziende"));
     } else {
@@ -214,6 +214,10 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
         if (!nonCaricati.isEmpty())
             testo += QStringLiteral("\r\nI file scaricati %1 non sono stati caricati nella base dati e restano nella "
                                     "cartella del programma.").arg(nonCaricati.join(QStringLiteral(", ")));
+        if (!accantonati.isEmpty())
+            testo += QStringLiteral("\r\nI file scaricati %1 non sono stati caricati nella base dati: sono stati spostati "
+                                    "nella cartella BAD del programma, dove nulla li carica. Per caricarli occorre "
+                                    "scaricarli di nuovo.").arg(accantonati.join(QStringLiteral(", ")));
         if (registro && !registroAggiornato)
             testo += QStringLiteral("\r\nI dati anagrafici degli operatori scaricati non sono stati aggiornati.");
         MsgBox(testo, Msg::Critical, QStringLiteral("Scarico Aziende"));

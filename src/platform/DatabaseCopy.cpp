@@ -346,7 +346,8 @@ const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
 
 } // namespace
 
-void replaceKeeping(const QString& named, const QString& replacement, const QString& kept, const Progress& progress)
+void replaceKeeping(const QString& named, const QString& replacement, const QString& kept, const Progress& progress,
+                    const std::function<void()>& whenHeld)
 {
     const QString database = fileNamed(named);
     for (const QString& file : {database, replacement}) {
@@ -359,6 +360,8 @@ void replaceKeeping(const QString& named, const QString& replacement, const QStr
     // lost. The engine's locks keep every connection out from here to the rename, whatever the
     // file holds: a damaged file too.
     const Hold held(database, Hold::AsItLies{});
+    if (whenHeld)
+        whenHeld();
     // Both are made, with the database's group, before anything is copied: a user who cannot give
     // it is refused with nothing done.
     ReplacementFile keeping(kept, QStringLiteral(".conserva-"));

@@ -76,8 +76,11 @@ void copyAsIs(const QString& source, const QString& target);
 // owner where this user may not read it or open it to write; FileNonTrovato for a link to nothing
 // or a loop of links); database and the files beside it are then as they were, and nothing is
 // left at kept.
+// whenHeld, when given, is called once the file is held and before anything is copied: the moment
+// at which the caller judges, with no write of any program able to begin, whether the file is still
+// the one it means to replace. What it throws leaves everything as it was.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
-                    const Progress& progress = {});
+                    const Progress& progress = {}, const std::function<void()>& whenHeld = {});
 
 // Puts a copy of replacement at database, where no file stands: written beside and placed without
 // replacing anything (ReplacementFile::commitNew), with replacement's access (its permission bits

@@ -2,10 +2,10 @@
 
 #include "platform/Errore.h"
 #include "platform/OutsideText.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/Process.h"
 #include "platform/StagingFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,21 +90,21 @@ QString stateReason(const QByteArray& output)
     return {};
 }
 
-// The work folders of the converter lie in the system's temporary folder, named after the
-// application (as QTemporaryDir names its own folders) so that no other program's folder of a like
-// name is ever taken for one that a killed run of ours left.
-QString workPrefix()
-{
-    return QCoreApplication::applicationName() + QStringLiteral("-office-");
-}
-
-// The folder of the converter's profile and the driver script, made (again) when it is not there.
-// It is held while this process lives, and by each driver while it runs.
+// The folder of the converter's profile and the driver script, made (again) when it is not there,
+// in this user's own temporary folder. It is held while this process lives, and by each driver
+// while it runs.
 QDir workFolder()
 {
     State& s = state();
-    if (!s.work || !s.work->isValid() || !QFileInfo(s.work->path()).isDir())
-        s.work = std::make_unique<StagingFolder>(QDir::tempPath(), workPrefix());
+    if (!s.work || !s.work->isValid() || !QFileInfo(s.work->path()).isDir()) {
+        QString why;
+        const QString folder = PrivateTempFolder::path(&why);
+        if (folder.isEmpty())
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per il "
+                                                                "convertitore di documenti: %1.")
+                                                     .arg(why));
+        s.work = std::make_unique<StagingFolder>(folder, Office::workFolderPrefix());
+    }
     if (!s.work->isValid())
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per il convertitore "
                                                             "di documenti."));
@@ -333,9 +333,9 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
     return conversion.finish();
 }
 
-QList<StagingFolder::Left> Office::removeAbandonedWorkFolders()
+QString Office::workFolderPrefix()
 {
-    return StagingFolder::removeAbandoned(QDir::tempPath(), workPrefix(), {});
+    return QStringLiteral("office-");
 }
 
 bool Office::cancelled()

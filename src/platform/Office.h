@@ -18,8 +18,8 @@ namespace platform {
 // headless, has it load each document hidden and store it as PDF through its UNO API, and ends it.
 // LibreOffice's own command-line conversion is not used: it leaves out, without an error, every
 // document beyond about 250 arguments. The converter runs with a profile folder of its own (made
-// once per process, in a work folder of the system's temporary folder that the process and each
-// driver hold while they live: removeAbandonedWorkFolders), so that it neither disturbs nor joins
+// once per process, in a work folder of this user's own temporary folder that the process and each
+// driver hold while they live: workFolderPrefix), so that it neither disturbs nor joins
 // a LibreOffice the user has open, and under a time limit; the driver and LibreOffice form a process group of their own, which the time
 // limit and a cancel end whole.
 //
@@ -71,11 +71,10 @@ public:
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
 
-    // Removes the converter's work folders that processes killed half-way left in the system's
-    // temporary folder; none that a process or driver still holds (this process's own, another
-    // copy of the program's, another user's). Returns those that could not be removed, each with
-    // why; another user's folder that this user may not open is none of them.
-    static QList<StagingFolder::Left> removeAbandonedWorkFolders();
+    // The converter's work folders lie in this user's own temporary folder (PrivateTempFolder),
+    // each named this prefix and six letters or digits (a StagingFolder): one that no process or
+    // driver holds is what a process killed half-way left.
+    static QString workFolderPrefix();
 
     // Hands one PDF to the print system as one job: to printer, or to the system's default
     // destination when printer is empty. The system's default is never changed. A refusal is

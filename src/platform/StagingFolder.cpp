@@ -107,45 +107,55 @@ StagingFolder::~StagingFolder()
 
 int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
 {
-    int removed = 0;
-    removeAbandoned(folder, prefix, {}, [&removed](const QString&) { ++removed; });
-    return removed;
-}
-
-QList<StagingFolder::Left> StagingFolder::removeAbandoned(const QString& folder, const QString& prefix,
-                                                          const std::function<bool(const QString&)>& clean,
-                                                          const std::function<void(const QString&)>& removed)
-{
     const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}")));
-    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.isOpen())
-        return {};
-    QList<Left> left;
+    int removed = 0;
     const QStringList names =
         QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
-            continue;
-        const QByteArray bare = QFile::encodeName(name);
-        const Descriptor dir(openFolder(parent.get(), bare.constData()));
-        if (!dir.isOpen())
-            continue;   // a link put there since the listing, no longer a folder, or closed to this user
-        // A folder whose lock cannot be taken belongs to a run that is still going.
-        if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        if (clean && !clean(path))
-            continue;
-        int error = removeContents(dir.get());
-        if (!error && ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) != 0)
-            error = errno;
-        if (error)
-            left.append({path, error});
-        else if (removed)
-            removed(path);
+        if (pattern.match(name).hasMatch() && removeIfAbandoned(folder, name) == Outcome::Removed)
+            ++removed;
     }
-    return left;
+    return removed;
+}
+
+StagingFolder::Outcome StagingFolder::removeIfAbandoned(const QString& folder, const QString& name,
+                                                        const std::function<bool(const QString&)>& clean, int* error)
+{
+    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isOpen())
+        return Outcome::NotAbandoned;
+    const QByteArray bare = QFile::encodeName(name);
+    const Descriptor dir(openFolder(parent.get(), bare.constData()));
+    if (!dir.isOpen())
+        return Outcome::NotAbandoned;   // a link put there, no longer a folder, or closed to this user
+    // A folder whose lock cannot be taken belongs to a run that is still going.
+    if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0)
+        return Outcome::NotAbandoned;
+    if (clean && !clean(QDir(folder).filePath(name)))
+        return Outcome::Kept;
+    int stays = removeContents(dir.get());
+    if (!stays && ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) != 0)
+        stays = errno;
+    if (!stays)
+        return Outcome::Removed;
+    if (error)
+        *error = stays;
+    return Outcome::Left;
+}
+
+int StagingFolder::removeFolder(const QString& folder, const QString& name)
+{
+    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isOpen())
+        return errno;
+    const QByteArray bare = QFile::encodeName(name);
+    const Descriptor dir(openFolder(parent.get(), bare.constData()));
+    if (!dir.isOpen())
+        return errno;
+    if (const int stays = removeContents(dir.get()))
+        return stays;
+    return ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/Descriptor.h"
 
-#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,20 +39,20 @@ public:
     // Returns how many folders were removed.
     static int removeAbandoned(const QString& folder, const QString& prefix);
 
-    // An abandoned folder that could not be removed whole, and the system's reason.
-    struct Left {
-        QString path;
-        int error = 0;
-    };
-    // The same, with a word on each folder: clean(path) is called before it goes, while this
-    // process holds it (no run nor another cleanup takes it meanwhile), to take away what its run
-    // left elsewhere, and says whether it goes (false: it stays as clean leaves it, for a later
-    // cleanup); removed(path) once it has gone. Returns the abandoned folders that could not be
-    // removed, each with why (a folder of another user's run, which this one may look into but not
-    // empty). A folder this user may not even open is not known to be abandoned, and is left unsaid.
-    static QList<Left> removeAbandoned(const QString& folder, const QString& prefix,
-                                       const std::function<bool(const QString& path)>& clean,
-                                       const std::function<void(const QString& path)>& removed = {});
+    // One such folder, name (a bare name) in folder: NotAbandoned where it is held, gone, no
+    // folder (a link), or closed to this user (not known to be abandoned); otherwise clean(path),
+    // when given, is called while this process holds it (no run nor another cleanup takes it
+    // meanwhile), to take away what its run left elsewhere, and says whether it goes: Kept where it
+    // stays as clean leaves it, for a later cleanup; Removed once it has gone; Left where it could
+    // not be removed whole (another user's run's folder, which this one may look into but not
+    // empty), with the system's reason in error.
+    enum class Outcome { NotAbandoned, Removed, Kept, Left };
+    static Outcome removeIfAbandoned(const QString& folder, const QString& name,
+                                     const std::function<bool(const QString& path)>& clean = {}, int* error = nullptr);
+
+    // Removes the folder name (a bare name) in folder with everything inside, held or not, never
+    // following a link. 0, or the system's reason why something stays (the first met).
+    static int removeFolder(const QString& folder, const QString& name);
 
 private:
     QTemporaryDir m_dir;

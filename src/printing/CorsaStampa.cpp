@@ -2,10 +2,9 @@
 
 #include "printing/mdStampa_Word.h"
 
-#include "core/RestiInterrotti.h"
-
 #include "platform/Errore.h"
 #include "platform/Office.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StagingFolder.h"
@@ -23,12 +22,8 @@ using platform::Office;
 
 namespace {
 
-// The work folder of a printout, in the system's temporary folder, named after the application
-// so that no other program's folder of a like name is taken for one a killed printout left.
-QString prefissoLavoro()
-{
-    return QCoreApplication::applicationName() + QStringLiteral("-stampa-");
-}
+// The work folder of a printout, in this user's own temporary folder.
+const QString kLavoro = QStringLiteral("stampa-");
 
 } // namespace
 
@@ -196,7 +191,12 @@ void CorsaStampa::concludi()
             return;
         }
         if (!m_temp) {
-            auto cartella = std::make_unique<platform::StagingFolder>(QDir::tempPath(), prefissoLavoro());
+            QString perche;
+            const QString temporanea = platform::PrivateTempFolder::path(&perche);
+            if (temporanea.isEmpty())
+                throw Errore(Errore::PermessoNegato,
+                             QStringLiteral("Impossibile creare una cartella temporanea per la stampa: %1.").arg(perche));
+            auto cartella = std::make_unique<platform::StagingFolder>(temporanea, kLavoro);
             if (!cartella->isValid())
                 throw Errore(Errore::PermessoNegato,
                              QStringLiteral("Impossibile creare una cartella temporanea per la stampa."));
@@ -276,15 +276,25 @@ void CorsaStampa::concludi()
     }
 }
 
-void EliminaStampeInterrotte()
+QList<TipoResto> RestiDelleStampe()
 {
-    QStringList restano;
-    for (const platform::StagingFolder::Left& l :
-         platform::StagingFolder::removeAbandoned(QDir::tempPath(), prefissoLavoro(), {}))
-        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con i documenti di una stampa"));
-    for (const platform::StagingFolder::Left& l : Office::removeAbandonedWorkFolders())
-        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con il profilo del convertitore di documenti"));
-    SegnalaResti(QStringLiteral("Una stampa che non si è conclusa (il programma che la faceva è stato interrotto) ha "
-                                "lasciato:"),
-                 restano);
+    const auto tenuta = [](DoveResto dove, const QString& prefisso, const QString& cosa) {
+        TipoResto t;
+        t.dove = dove;
+        t.prefisso = prefisso;
+        t.cartella = true;
+        t.abbandono = Abbandono::Tenuta;
+        t.soloPropri = true;
+        t.cosa = cosa;
+        return t;
+    };
+    const QString documenti = QStringLiteral("la cartella di lavoro di una stampa, con i suoi documenti");
+    const QString profilo = QStringLiteral("la cartella del profilo del convertitore di documenti");
+    // An earlier version made them directly in the system's temporary folder, named after the
+    // application so that no other program's folder of a like name was taken for one of its own.
+    const QString vecchio = QCoreApplication::applicationName() + QLatin1Char('-');
+    return {tenuta(DoveResto::CartellaLavoro, kLavoro, documenti),
+            tenuta(DoveResto::CartellaLavoro, Office::workFolderPrefix(), profilo),
+            tenuta(DoveResto::Temporanea, vecchio + kLavoro, documenti),
+            tenuta(DoveResto::Temporanea, vecchio + Office::workFolderPrefix(), profilo)};
 }

@@ -15,10 +15,11 @@
 //   4. hands the documents to be printed to the printer one by one, in order, to the printer
 //      chosen in the print setup (the system's default when none).
 // So each document is laid out once, all in one start of the converter, whatever their number.
-// The documents to be laid out, and their PDFs, lie meanwhile in a work folder of the system's
+// The documents to be laid out, and their PDFs, lie meanwhile in a work folder of this user's own
 // temporary folder that the printout (and its converter) holds: what a printout killed half-way
-// leaves there goes at the next start (EliminaStampeInterrotte).
+// leaves there goes at the next start (RestiDelleStampe).
 
+#include "core/RestiInterrotti.h"
 #include "platform/Docx.h"
 
 #include <QHash>
@@ -108,11 +109,10 @@ private:
     int m_stampati = 0;
 };
 
-// Removes the work folders that printouts killed half-way left in the system's temporary folder
-// ("<application>-stampa-" and six letters or digits, with the documents of the printout), and
-// those of the document converter they started (platform::Office::removeAbandonedWorkFolders):
-// none that a printout, a converter or another copy of the program still holds. What this user
-// may not remove is told in one box (SegnalaResti), naming each folder with its owner, why and who
-// may remove it, at every start while it stays; another user's folder that this user may not even
-// open is left unsaid. At start-up.
-void EliminaStampeInterrotte();
+// What printouts killed half-way leave, for the start's pass (EliminaRestiInterrotti): the work
+// folders in this user's own temporary folder ("stampa-" and six letters or digits, with the
+// documents of the printout) and those of the document converter they started
+// (platform::Office::workFolderPrefix), once no printout, converter or other copy of the program
+// holds them; and those that an earlier version made directly in the system's temporary folder
+// ("<application>-stampa-", "<application>-office-").
+QList<TipoResto> RestiDelleStampe();

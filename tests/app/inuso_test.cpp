@@ -8,6 +8,7 @@
 
 #include "core/Connessione.h"
 #include "core/Controlli.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "main/Main.h"

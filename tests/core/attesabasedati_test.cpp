@@ -16,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -167,4 +171,81 @@ TEST(AttendiBaseDati, TheWindowTakesNoCloseWhileItWaits)
     // Once the wait is over, the window closes as any.
     genitore.windowHandle()->close();
     EXPECT_FALSE(genitore.isVisible());
+}
+
+namespace {
+
+// The window of a copy of the database, where one stands.
+frmCopiaBaseDati* finestraDellaCopia()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* copia = qobject_cast<frmCopiaBaseDati*>(w); copia && copia->isVisible())
+            return copia;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Catches long copies with nothing on the screen (a put-back of 1.24 GB stood 21 s without a
+// window between "Sì" and its box, the copy at exit some seconds): a copy that goes on past a
+// second says what it copies and how far it has come, over the window it runs from, and goes when
+// the copy ends. While the work waits for a database that another program holds, the wait's own
+// window stands instead, and the copy's comes only once the copy has the database in hand.
+TEST(CopiaBaseDatiInAttesa, ACopyOfSecondsShowsHowFarItHasCome)
+{
+    TempProgramFolder folder;
+    const QString database = folder.databasePath();
+    const QString copia = folder.file(QStringLiteral("copia.mdb"));
+    const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+    for (const bool attende : {false, true}) {
+        SCOPED_TRACE(attende ? "after a wait for the held database" : "at once");
+        QWidget genitore;
+        genitore.show();
+        std::unique_ptr<HeldDatabase> altro;
+        if (attende) {
+            altro = std::make_unique<HeldDatabase>(database);
+            ASSERT_TRUE(altro->held()) << altro->output().constData();
+        }
+        bool copiaDuranteLAttesa = false;
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati&) {
+            copiaDuranteLAttesa = finestraDellaCopia() != nullptr;
+            altro.reset();
+        });
+        QString testo;
+        int valore = -1;
+        bool genitoreAbilitato = true;
+        try {
+            CopiaBaseDatiInAttesa(&genitore, QStringLiteral("Copia della base dati in corso..."),
+                                  [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                                      DatabaseFile::snapshot(database, copia, {}, &attesa);
+                                      avanza(0.4);
+                                      // The copy goes on until its window is seen with the part
+                                      // reported (a hang guard only ends it otherwise).
+                                      QDeadlineTimer guardia(60000);
+                                      while ((testo.isEmpty() || valore != 400) && !guardia.hasExpired()) {
+                                          QMetaObject::invokeMethod(
+                                              qApp,
+                                              [&] {
+                                                  if (frmCopiaBaseDati* w = finestraDellaCopia()) {
+                                                      testo = w->lblCopia->text();
+                                                      valore = w->prgCopia->value();
+                                                      genitoreAbilitato = genitore.isEnabled();
+                                                  }
+                                              },
+                                              Qt::BlockingQueuedConnection);
+                                          QThread::msleep(50);
+                                      }
+                                  });
+        } catch (const Errore& e) {
+            ADD_FAILURE() << e.descrizione().toStdString();
+        }
+        EXPECT_EQ(testo, QStringLiteral("Copia della base dati in corso..."));
+        EXPECT_EQ(valore, 400);
+        EXPECT_FALSE(genitoreAbilitato) << "the window the copy runs from took commands meanwhile";
+        EXPECT_EQ(finestraDellaCopia(), nullptr) << "the window stood on after the copy";
+        EXPECT_EQ(finestra.shown(), attende);
+        EXPECT_FALSE(copiaDuranteLAttesa);
+        EXPECT_TRUE(genitore.isEnabled());
+    }
 }

@@ -1,4 +1,5 @@
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,6 +246,63 @@ TEST_F(ConnessioneTest, DamagedDatabaseOutsideTheStartLeavesTheRestoreToTheNextS
     }
 }
 
+// Catches a reset of the installation applied to a database file that changed while its question
+// stood: the share came back and the database stood there again, or a colleague put a whole
+// database in place of the damaged one, and Sì still emptied the settings that named it. The
+// answer applies to the file as the question found it: a change is told, the settings stay, and
+// the next start judges what is there.
+TEST_F(ConnessioneTest, AResetAppliesOnlyToTheFileItWasAskedAbout)
+{
+    const QString database = folder.databasePath();
+    const QByteArray integra = folder.readFile(QStringLiteral("QUORVA.mdb"));
+    struct Caso {
+        const char* nome;
+        QString domanda;
+        std::function<void()> prima;     // the file as the question finds it
+        int risposta;                    // the answer that resets
+    };
+    const Caso casi[] = {
+        {"missing, then there again", QStringLiteral("File base dati non presente."),
+         [&] { ASSERT_TRUE(QFile::remove(database)); }, platform::Msg::Yes},
+        {"damaged, then put back whole", QStringLiteral(" è una base dati danneggiata o incompleta."),
+         [&] {
+             QFile f(database);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(100));
+             ASSERT_EQ(f.write(QByteArray(4096 - 100, '\x5a')), 4096 - 100);
+         },
+         platform::Msg::Yes},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        folder.writeFile(QStringLiteral("QUORVA.mdb"), integra);
+        caso.prima();
+        scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), database);
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(caso.domanda, caso.risposta, QStringLiteral("Imposta base dati"))
+                .whenShown([&] { folder.writeFile(QStringLiteral("QUORVA.mdb"), integra); });
+            boxes.expect(QStringLiteral("L'installazione non è stata reimpostata: mentre la domanda era aperta il file "
+                                        "della base dati ")
+                             + database
+                             + QStringLiteral(" è cambiato, e la risposta non vale per ciò che c'è ora. Al prossimo "
+                                              "avvio il programma lo esaminerà di nuovo.\r\nIl programma verrà "
+                                              "terminato."),
+                         platform::Msg::Ok, QStringLiteral("Imposta base dati"), platform::Msg::Exclamation);
+            EXPECT_TRUE(finisce());
+            EXPECT_EQ(boxes.shown().size(), 2) << boxes.shown().first().text.toStdString();
+        }
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini) << "the settings were reset";
+        // The next start goes on with the database that stands there now.
+        ScriptedMessages boxes;
+        EXPECT_FALSE(finisce());
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+}
+
 struct CasoErroreIniziale {
     const char* caso;
     QString provider;
@@ -329,20 +389,24 @@ TEST_F(ConnessioneTest, ApriDBEsclusivoRefusedWhileAnotherConnectionHoldsTheFile
     EXPECT_EQ(DE().rs(QStringLiteral("ProvaCorsi")).connection(), &DE().CorsiDB);
 }
 
-// Catches a safety copy that keeps an old copy, leaves the connection exclusive, or a restore
-// that does not bring the copied data back and reopen in the configured mode.
+// Catches a safety copy that keeps an old copy that holds nothing the database lacks (one a killed
+// update left at the database's counter), lets the database go that the update holds alone (a
+// colleague connecting then keeps the update's writes out), or a restore that does not bring the
+// copied data back and reopen in the configured mode.
 TEST_F(ConnessioneTest, BackupRoundTrip)
 {
     ScriptedMessages boxes;
     ASSERT_FALSE(finisce());
     const QString db = folder.databasePath();
-    folder.writeFile(QStringLiteral("QUORVA.mdb_BAK"), "vecchia copia");
+    ASSERT_TRUE(QFile::copy(db, db + QStringLiteral("_BAK")));
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES ('C3', 30)"));
+    DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi WHERE Codice = 'C3'"));
     ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(ApriDBEsclusivo(false));
 
     ASSERT_TRUE(Crea_DB_Backup(db));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
-    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Exclusive);
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
     // Open to whoever may open the database, and to nobody else.
     EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::ReadGroup);

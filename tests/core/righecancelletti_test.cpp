@@ -267,12 +267,12 @@ TEST(SeparaFileRisposta, StartUpCleanupRemovesOnlyAbandonedStagingFolders)
     const QString staged = inCorso.percorso(QStringLiteral("COMPO.TX1"));
     ASSERT_TRUE(QFileInfo::exists(staged));
 
-    EliminaAppoggiRisposteInterrotte();
+    EliminaRestiInterrotti({RestoRisposte()});
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral(".risposta-AbCdEf"))));
     EXPECT_TRUE(QFileInfo::exists(staged));
     ASSERT_TRUE(inCorso.colloca());
 
-    EliminaAppoggiRisposteInterrotte();
+    EliminaRestiInterrotti({RestoRisposte()});
     inCorso.annulla();
     EXPECT_EQ(folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#PACCHETTO#\r\n"));
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("COMPO.TX1"))));

@@ -8,8 +8,10 @@
 #include "main/Main.h"
 #include "main/SplashScreen.h"
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "core/RestiInterrotti.h"
 #include "core/clsFileINI.h"
 #include "maintenance/ArchivioBaseDati.h"
 #include "maintenance/Installazione.h"
@@ -344,10 +346,10 @@ TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaAllUscitaUccisaVaAllAvvioSuccessivo)
             if (caso == Caso::NonSiPuoEliminare) {
                 ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
                 comeUtente.emplace();
-                boxes.expect(QStringLiteral("Nella cartella del programma è rimasto il file temporaneo di una copia della "
-                                            "base dati che non si è conclusa (il programma che la faceva è stato "
-                                            "interrotto):\r\n\r\n")
-                                 + lasciato + QStringLiteral(", dell'utente root: questa postazione non può eliminarlo ("),
+                boxes.expect(QStringLiteral("Un lavoro del programma interrotto prima della fine ha lasciato ciò che "
+                                            "questa postazione non può eliminare:\r\n\r\n")
+                                 + lasciato + QStringLiteral(" (il file temporaneo di una copia della base dati), dell'utente ")
+                                 + QFileInfo(lasciato).owner() + QStringLiteral(": questa postazione non può eliminarlo ("),
                              Msg::Ok, std::nullopt, Msg::Exclamation);
             }
             EXPECT_FALSE(avvioTermina());
@@ -449,11 +451,10 @@ TEST(CopieAccantoCondivise, IlFileDiUnaCopiaUccisaDiUnAltroUtenteEDetto)
     EXPECT_EQ(runAsOtherUser(collega, QStringLiteral("AvvioDiUnCollega.DISABLED_Avvia"),
                              {{QStringLiteral("SHARED_DATABASE"), database},
                               {QStringLiteral("BOX_PIECES"),
-                               QStringLiteral("Accanto alla base dati ") + database
-                                   + QStringLiteral(" è rimasto il file temporaneo di una copia della base dati che non si "
-                                                    "è conclusa (il programma che la faceva è stato interrotto):\n")
-                                   + lasciato + QStringLiteral(", dell'utente ") + nome
-                                   + QStringLiteral(": questa postazione non può eliminarlo (\n")
+                               QStringLiteral("Un lavoro del programma interrotto prima della fine ha lasciato ciò "
+                                              "che questa postazione non può eliminare:\n")
+                                   + lasciato + QStringLiteral(" (il file temporaneo di una copia della base dati), dell'utente ")
+                                   + nome + QStringLiteral(": questa postazione non può eliminarlo (\n")
                                    + QStringLiteral("La cartella '") + ufficio.path()
                                    + QStringLiteral("' ha il permesso speciale sticky: vi può eliminare un file solo il suo "
                                                     "proprietario, il proprietario della cartella o l'amministratore del "
@@ -672,6 +673,10 @@ struct CasoCollega {
     const char* box;            // a part of the box of this start during which the colleague starts
     bool siAllaDomanda;         // this start answers Sì to the put-back
     bool collegaAvviato;        // the colleague's start reaches its main window (else it ends on a box)
+    // The database's folder is left read-only: the colleague, this same user, reaches its main
+    // window only where it may write there all the same (root); elsewhere its start ends on the
+    // box of a database it cannot write.
+    bool cartellaDiSolaLettura = false;
 };
 
 void primaPaginaEContatore(const QString& database, int contatore)
@@ -746,7 +751,7 @@ const CasoCollega casiCollega[] = {
      },
      "che non è utilizzabile", false, false},
     {"a file of a killed copy that this start cannot remove", fileLasciatoNonEliminabile,
-     "è rimasto il file temporaneo", false, true},
+     "(il file temporaneo di una copia della base dati)", false, true, true},
 };
 
 } // namespace
@@ -787,7 +792,8 @@ TEST_F(AvvioCopieAccanto, UnCollegaParteMentreUnBoxDellAvvioEAperto)
         ASSERT_TRUE(collega.has_value()) << "no box contained: " << caso.box << "\n"
                                          << mostrati.join(QStringLiteral("\n")).toStdString();
         EXPECT_FALSE(collega->contains("in uso da un'altra postazione")) << collega->constData();
-        EXPECT_TRUE(collega->contains(caso.collegaAvviato ? "AVVIO RIUSCITO" : "AVVIO TERMINATO")) << collega->constData();
+        const bool avviato = caso.collegaAvviato && (!caso.cartellaDiSolaLettura || ::geteuid() == 0);
+        EXPECT_TRUE(collega->contains(avviato ? "AVVIO RIUSCITO" : "AVVIO TERMINATO")) << collega->constData();
         if (caso.siAllaDomanda) {
             EXPECT_TRUE(bytes(database) == copia) << "the copy was not put back";
         }
@@ -821,7 +827,8 @@ TEST_F(AvvioCopieAccanto, UnaCopiaPiuRecenteDellaBaseDatiResta)
                          "non viene eliminata e resta dov'è.\r\n\r\nSe la base dati è stata sostituita di proposito, la "
                          "copia non serve più e si può eliminare a mano; altrimenti, per non perderne il contenuto, "
                          "rivolgersi all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla base "
-                         "dati, la copia sarà segnalata a ogni avvio.");
+                         "dati, la copia sarà segnalata a ogni avvio e \"Aggiorna base dati\" non viene eseguito: la "
+                         "copia di sicurezza del nuovo aggiornamento prenderebbe il suo posto.");
     for (int avvio = 1; avvio <= 2; ++avvio) {
         SCOPED_TRACE(avvio);
         {
@@ -863,7 +870,7 @@ TEST_F(AvvioCopieAccanto, OgniFileDiUnaCopiaUccisaVa)
     }
     {
         ScriptedMessages boxes;   // none
-        EliminaCopieInterrotte();
+        EliminaRestiInterrotti(RestiDelleCopie());
     }
     for (const auto& c : casi)
         EXPECT_EQ(QFileInfo::exists(cartella + QLatin1Char('/') + QLatin1String(c.nome)), !c.va) << c.nome;
@@ -880,11 +887,11 @@ TEST_F(AvvioCopieAccanto, IFileLasciatiSonoDettiAlSingolareOAlPlurale)
     };
     const Caso casi[] = {
         {{QStringLiteral(".snapshot-a1b2c3")},
-         "\r\n\r\nIl file non contiene dati che la base dati non abbia già: si può eliminare senza perdere nulla. Sarà "
-         "segnalato di nuovo a ogni avvio finché non sarà eliminato."},
+         "\r\n\r\nNon contiene nulla che la base dati non abbia già: si può eliminare senza perdere nulla. Sarà "
+         "segnalato di nuovo a ogni avvio finché resta."},
         {{QStringLiteral(".snapshot-a1b2c3"), QStringLiteral(".ripristino-d4e5f6")},
-         "\r\n\r\nI file non contengono dati che la base dati non abbia già: si possono eliminare senza perdere nulla. "
-         "Saranno segnalati di nuovo a ogni avvio finché non saranno eliminati."},
+         "\r\n\r\nNon contengono nulla che la base dati non abbia già: si possono eliminare senza perdere nulla. "
+         "Saranno segnalati di nuovo a ogni avvio finché restano."},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nomi.size());
@@ -900,12 +907,12 @@ TEST_F(AvvioCopieAccanto, IFileLasciatiSonoDettiAlSingolareOAlPlurale)
         ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         {
             ScriptedMessages boxes;
-            boxes.expect(QStringLiteral("Accanto alla base dati ") + database, Msg::Ok,
+            boxes.expect(QStringLiteral(" ciò che questa postazione non può eliminare:"), Msg::Ok,
                          platform::MessageBox::programTitle(), Msg::Exclamation);
             {
                 // Root may write any folder: here the permission bits count, as for the user.
                 const PermissionBitsCount comeUtente;
-                EliminaCopieInterrotte();
+                EliminaRestiInterrotti(RestiDelleCopie());
             }
             ASSERT_EQ(boxes.shown().size(), 1);
             EXPECT_TRUE(boxes.shown().first().text.endsWith(QString::fromUtf8(caso.chiusura)))

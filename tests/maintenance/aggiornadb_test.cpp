@@ -5,14 +5,17 @@
 
 #include "core/AttesaBaseDati.h"
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/Impostazioni.h"
 #include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/AlternatingWorkstation.h"
 #include "support/BackgroundOpen.h"
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/OtherUser.h"
+#include "support/OtherWorkstation.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 #include "support/SymbolicLinks.h"
@@ -22,17 +25,62 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+
+#include <dlfcn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace Msg = platform::Msg;
 
 namespace {
 
 const QString kServer = QStringLiteral("QUORVA ***SERVER***");
+
+// Runs an action once, as this process lets go of its lock on the workstations' lock file of the
+// database at path (a connection's change of mode, a lock released): the moment at which a colleague's
+// start would find the database free. One at a time; the action runs on the thread that let go.
+class AtLockRelease {
+public:
+    AtLockRelease(const QString& path, std::function<void()> action)
+    {
+        s_lockFile = platform::DatabaseLock::lockFilePath(path);
+        s_action = std::move(action);
+        s_ran = false;
+    }
+    ~AtLockRelease() { s_action = {}; }
+    AtLockRelease(const AtLockRelease&) = delete;
+    AtLockRelease& operator=(const AtLockRelease&) = delete;
+
+    bool ran() const { return s_ran; }
+
+    // Called by flock below once it has let a lock go.
+    static void released(int fd)
+    {
+        if (!s_action)
+            return;
+        struct stat held {};
+        struct stat lockFile {};
+        if (::fstat(fd, &held) != 0 || ::stat(QFile::encodeName(s_lockFile).constData(), &lockFile) != 0
+            || held.st_ino != lockFile.st_ino || held.st_dev != lockFile.st_dev)
+            return;
+        s_ran = true;
+        std::exchange(s_action, {})();
+    }
+
+private:
+    static inline QString s_lockFile;
+    static inline std::function<void()> s_action;
+    static inline bool s_ran = false;
+};
 
 QString ini()
 {
@@ -72,6 +120,17 @@ protected:
 };
 
 } // namespace
+
+// This test program's flock: the system's, and then AtLockRelease's moment.
+extern "C" int flock(int fd, int operation)
+{
+    using Flock = int (*)(int, int);
+    static const auto system = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+    const int result = system(fd, operation);
+    if (result == 0 && (operation & LOCK_UN))
+        AtLockRelease::released(fd);
+    return result;
+}
 
 // Catches a run that does not apply the registry, keeps the safety copy, leaves registry files in
 // the program folder, does not offer the log of a printed application, or leaves the database
@@ -163,10 +222,10 @@ TEST_F(AggiornaDBTest, HeldDatabaseEndsTheProgram)
     altro.close();
 }
 
-// Catches a run that goes on after the exclusive open that follows the safety copy is refused,
-// although its box says that the program will exit: the program ends, the copy and the downloaded
-// files go, and the registry is untouched.
-TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
+// Catches a registry update run on a connection that another workstation shares going on, although
+// the box of its refused exclusive open says that the program will exit: the program ends, the
+// downloaded files go, no copy is made and the registry is untouched.
+TEST_F(AggiornaDBTest, AnotherWorkstationConnectedEndsTheProgram)
 {
     gTipoInstallazione = QStringLiteral("Multiutenza");
     const qint64 operatori = AmbienteCaricamento::conta("CorsiOper");
@@ -182,6 +241,39 @@ TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
         DE().CorsiDB.open(amb.folder.databasePath(), platform::Database::Mode::Shared);
     EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), operatori);
     EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+}
+
+// Catches the update that let the database go between its safety copy and its writes (the copy
+// put the connection back in its configured mode, and the writes took the database alone again): a
+// colleague whose start came in between kept the writes out, and the update ended the program,
+// its downloads deleted. The colleague here is a second process that connects the moment this
+// process lets the database's workstations' lock go; the update holds it from before its copy to
+// its end, so no such moment comes, and the update lands.
+TEST_F(AggiornaDBTest, NoColleagueComesInBetweenTheCopyAndTheWrites)
+{
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    const QString database = amb.folder.databasePath();
+    // As AggiornaDB leaves it after the reference tables' job.
+    DE().CorsiDB.setMode(platform::Database::Mode::Exclusive);
+    gFileLogAggiorna = amb.folder.file("AggiornaDB.LOG");
+    std::optional<AlternatingWorkstation> collega;
+    EsitoAggiornamento esito = EsitoAggiornamento::NonIniziato;
+    {
+        const AtLockRelease rilascio(database, [&] {
+            collega.emplace(database, QStringList{"SELECT count(*) FROM Domande"}, QStringList{"SELECT 1"});
+            EXPECT_TRUE(collega->running()) << collega->output().constData();
+        });
+        ScriptedMessages boxes;
+        boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
+        EXPECT_NO_THROW(esito = AggiornaBaseDati());
+        EXPECT_FALSE(rilascio.ran()) << "the database was let go during the update, and a colleague connected";
+    }
+    EXPECT_EQ(esito, EsitoAggiornamento::Applicato);
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+    EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+    EXPECT_FALSE(QFileInfo::exists(database + "_BAK"));
+    if (collega)
+        collega->stop();
 }
 
 // Catches the safety copy that the update makes first waiting for a database that another
@@ -372,7 +464,185 @@ protected:
     {
         return QDir(amb.folder.path()).entryList({"QUORVA_prima_del_ripristino_*"}, QDir::Files);
     }
+    // Runs statements on a database file as another program would, leaving nothing beside it.
+    static void esegui(const QString& file, const QStringList& statements)
+    {
+        const QString nome = QStringLiteral("esegui-") + file;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open()) << file.toStdString();
+            for (const QString& sql : statements) {
+                QSqlQuery q(db);
+                EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    // The applications whose number is numero in a database file, read as another program would.
+    static int domande(const QString& file, int numero)
+    {
+        const QString nome = QStringLiteral("domande-") + file;
+        int trovate = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QSqlQuery q(db);
+            if (db.open() && q.exec(QStringLiteral("SELECT count(*) FROM Domande WHERE NumDoma = %1").arg(numero)) && q.next())
+                trovate = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        return trovate;
+    }
+    // A database damaged far from the applications: a page of a table of its own, which fills the
+    // middle of the file, overwritten as a failing disk would. The engine still stores applications.
+    static void danneggiaLontanoDalleDomande(const QString& file)
+    {
+        esegui(file, {"CREATE TABLE Riempimento (dati BLOB)",
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                      "INSERT INTO Riempimento SELECT randomblob(600) FROM n"});
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2 / 4096 * 4096));
+        ASSERT_EQ(f.write(QByteArray(4096, '\x5a')), 4096);
+    }
 };
+
+// Catches the update that wrote its safety copy over the copy that the start had kept, and deleted
+// it at its end: a copy above the database's update counter (the database replaced since by an
+// older one) held updates and work the database lacks, which were lost with no word. A copy that
+// the start keeps (newer, or one it cannot judge) the update keeps too: it says so in the start's
+// words, and does not run, its downloads set aside. A copy that holds nothing the database lacks
+// (one the start left because a colleague was connected) is no hindrance: the update's own copy
+// replaces it, and the update lands.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, LaCopiaCheLAvvioTieneLAggiornamentoNonLaSostituisce)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString allAvvio;      // a part of the start's box, which keeps the copy
+        QString tenuta;        // a part of the update's box; empty: the update lands
+    };
+    std::optional<platform::Database> collega;
+    const Caso casi[] = {
+        {"a copy newer than the database",
+         [&] {
+             esegui(copia, {"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, DomandaStampata) "
+                            "VALUES (1005, 'A', 12, 'TO', 'Solo nella copia', 0)",
+                            "PRAGMA user_version = 7"});
+             esegui(database, {"PRAGMA user_version = 5"});
+         },
+         "La copia è stata fatta ", "all'aggiornamento n. 7; la base dati è all'aggiornamento n. 5: è più vecchia della copia"},
+        {"a copy that is no database", [&] { amb.folder.writeFile("QUORVA.mdb_BAK", "non è una base dati"); },
+         "La base dati è integra, ma la copia non è una base dati", "La copia non è una base dati"},
+        {"a copy at the database's counter, left while a colleague was connected",
+         [&] { collega.emplace().open(database, platform::Database::Mode::Shared); },
+         "Altre postazioni stanno usando la base dati: la copia resta dov'è", {}},
+    };
+    const QByteArray copiaIniziale = amb.folder.readFile("QUORVA.mdb_BAK");
+    const QByteArray baseIniziale = amb.folder.readFile("QUORVA.mdb");
+    std::map<QString, QByteArray> scaricati;
+    for (const QString& nome : file().filter(".tx1"))
+        scaricati[nome] = amb.folder.readFile(nome);
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        amb.folder.writeFile("QUORVA.mdb", baseIniziale);
+        amb.folder.writeFile("QUORVA.mdb_BAK", copiaIniziale);
+        for (const auto& [nome, byte] : scaricati)
+            amb.folder.writeFile(nome, byte);
+        caso.prepara();
+        const QByteArray tenuta = amb.folder.readFile("QUORVA.mdb_BAK");
+        {
+            ScriptedMessages boxes;
+            boxes.expect(caso.allAvvio, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            ControllaAggiornamentoInterrotto();
+        }
+        ASSERT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == tenuta);
+        collega.reset();
+        RiapriDB();
+        {
+            ScriptedMessages boxes;
+            if (caso.tenuta.isEmpty()) {
+                boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
+            } else {
+                boxes.expect("È presente la copia di sicurezza " + copia
+                                 + " di un aggiornamento della base dati che non si è concluso. ",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+                boxes.expect("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
+                             "aggiornamento.",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            }
+            EXPECT_EQ(AggiornaDB(kServer), caso.tenuta.isEmpty());
+            if (!caso.tenuta.isEmpty() && !boxes.shown().isEmpty()) {
+                for (const QString& parte : {caso.tenuta, QStringLiteral("\"Aggiorna base dati\" non viene eseguito")})
+                    EXPECT_TRUE(boxes.shown()[0].text.contains(parte)) << boxes.shown()[0].text.toStdString();
+            }
+        }
+        if (caso.tenuta.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(copia));
+            EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+        } else {
+            EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == tenuta) << "the kept copy was replaced or removed";
+            EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+            EXPECT_EQ(file("BAD").size(), 4) << "the downloads were left for a later run to apply";
+        }
+        QDir(amb.folder.file("BAD")).removeRecursively();
+        QDir(amb.folder.file("CAR")).removeRecursively();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+}
+
+// Catches a put-back applied to a database that changed after its question: the start compared
+// the question's words, which a write does not change (the counters, the dates), and put the copy
+// over an application that a colleague's workstation stored into the damaged file meanwhile, or
+// the row of another program's write, leaving them only in the kept file. The answer applies to
+// the files as they were judged: a write since is told, nothing is replaced, and the files are
+// judged again as they now are (answered No here).
+TEST_F(CopiaDiUnAggiornamentoInterrotto, SiDopoUnaScritturaNellaBaseDanneggiataNonSostituisceNulla)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    const QString domanda = "Il file " + database + " è una base dati danneggiata o incompleta.";
+    struct Caso {
+        const char* nome;
+        int numero;
+        std::function<void(int numero)> scrive;
+    };
+    const auto inserisci = [](int numero) {
+        return QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, DomandaStampata) "
+                              "VALUES (%1, 'A', 12, 'TO', 'Scritta intanto', 0)")
+            .arg(numero);
+    };
+    const Caso casi[] = {
+        {"a colleague's workstation", 1005, [&](int n) { EXPECT_TRUE(otherWorkstation(database, {inserisci(n)})); }},
+        {"another program", 1006,
+         [&](int n) { EXPECT_EQ(writeOnceElsewhere(database, inserisci(n)).outcome, WriteTry::Outcome::Committed); }},
+    };
+    danneggiaLontanoDalleDomande(database);
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        {
+            ScriptedMessages boxes;
+            boxes.expect(domanda, Msg::Yes, QStringLiteral("Aggiornamento Base Dati"),
+                         Msg::YesNo | Msg::Question | Msg::DefaultButton2)
+                .whenShown([&] { caso.scrive(caso.numero); });
+            boxes.expect("La copia di sicurezza non è stata rimessa al posto della base dati: mentre la domanda era "
+                         "aperta, la base dati o la copia sono cambiate, e la risposta non vale per ciò che c'è ora.",
+                         Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            boxes.expect(domanda, Msg::No, QStringLiteral("Aggiornamento Base Dati"),
+                         Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), 3);
+        }
+        EXPECT_EQ(domande(database, caso.numero), 1) << "what was written meanwhile is not in the database";
+        EXPECT_TRUE(QFileInfo::exists(copia));
+        EXPECT_TRUE(conservate().isEmpty());
+    }
+}
 
 TEST_F(CopiaDiUnAggiornamentoInterrotto, AltraPostazioneLaLasciaDovE)
 {
@@ -480,8 +750,9 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, UnaBaseDanneggiataIndicataDaUnCollegame
 
 // Catches the boxes that named a file whose header is gone ("Il file ... non è una base dati.") a
 // database: "Accanto ad essa", "quello della base dati danneggiata", "La base dati danneggiata non
-// viene eliminata", "è stata conservata". They name it the file it is, in the question and in the
-// box after Sì, which names where it was kept.
+// viene eliminata", "è stata conservata", and compared the copy with it as with a database ("più
+// vecchia della base dati", of a file that is none). They name it the file it is, in the question
+// and in the box after Sì, which names where it was kept.
 TEST_F(CopiaDiUnAggiornamentoInterrotto, UnFileCheNonEUnaBaseDatiNonEChiamatoBaseDati)
 {
     const QString database = amb.folder.databasePath();
@@ -497,8 +768,8 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, UnFileCheNonEUnaBaseDatiNonEChiamatoBas
                      + copia + ", fatta " + quando
                      + " all'inizio di un aggiornamento della base dati che non si è concluso: contiene la base dati "
                        "com'era in quel momento, e non ciò che è stato registrato dopo. La copia è all'aggiornamento "
-                       "n. 0; quello del file non si può leggere: non si sa se la copia sia più vecchia della base "
-                       "dati.\r\n\r\nRimettere la copia al posto della base dati? Il file non viene eliminato: resta "
+                       "n. 0; il file non ha un numero di aggiornamento da confrontare, perché non è una base dati: "
+                       "non si sa se la copia sia più vecchia della base dati che c'era al suo posto.\r\n\r\nRimettere la copia al posto della base dati? Il file non viene eliminato: resta "
                        "nella stessa cartella, in un file con la data e l'ora di oggi nel nome. Rispondendo No entrambi "
                        "i file restano come sono.",
                  Msg::Yes, QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2);

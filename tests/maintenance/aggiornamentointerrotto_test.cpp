@@ -5,12 +5,16 @@
 #include "maintenance/Installazione.h"
 
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
+#include "platform/Database.h"
 #include "platform/EndProgram.h"
+#include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "support/OtherUser.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -415,4 +419,68 @@ TEST(AggiornamentoInterrottoCondiviso, LaBaseDanneggiataRestaAccantoConIlSuoAcce
     EXPECT_EQ(rows(office.database), "Prima / versione 7");
     for (const char* temporaneo : {".conserva-", ".ripristino-"})
         EXPECT_TRUE(filesStarting(office.folder.path(), QLatin1String(temporaneo)).isEmpty()) << temporaneo;
+}
+
+// Not a test of its own: a colleague's workstation, in a helper process that is that user, stores an
+// application (number NUMERO) into the office's database (SHARED_DATABASE), as the program stores
+// one: through a shared connection of its own, which it then closes.
+TEST(PartenzaDiUnCollega, DISABLED_RegistraUnaDomanda)
+{
+    platform::Database db;
+    try {
+        db.open(qEnvironmentVariable("SHARED_DATABASE"), platform::Database::Mode::Shared);
+        db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, "
+                               "DomandaStampata) VALUES (?, 'A', 12, 'TO', 'Del collega', 0)"),
+                {qEnvironmentVariable("NUMERO").toInt()});
+        db.close();
+    } catch (const Errore& e) {
+        FAIL() << e.what();
+    }
+}
+
+// Catches a put-back applied to a damaged database into which a colleague's workstation, another
+// Linux user of the office, stored application 1005 while the first workstation's question stood:
+// the start asked the same question again, found its words the same and put the copy over it, 1005
+// left only in the kept file. The first workstation's Sì applies to the database as the question
+// found it: the change is told, nothing is replaced, and the question comes again on the database
+// as it now is (answered No); 1005 is in the database, and the copy as the update left it.
+TEST(AggiornamentoInterrottoCondiviso, UnSiDopoUnaDomandaDelCollegaNonLaPerde)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    const SharedDatabase office(false, 0664, 0664, 02775, [](const QString& database) {
+        // The damage lies in a table of its own, far from the applications, which the engine still stores.
+        run(database, QStringLiteral("CREATE TABLE Riempimento (dati BLOB)"));
+        run(database, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO Riempimento SELECT randomblob(600) FROM n"));
+        overwriteAPage(database);
+    });
+    TempProgramFolder cartella(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                              "[BaseDati]\nDatabase=")
+                                   + office.database + QStringLiteral("\nNFileDB=QUORVA.mdb\n"),
+                               false);
+    AzzeraGlobali();
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gDatabase = office.database;
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    const QString domanda = QStringLiteral("Il file ") + office.database
+        + QStringLiteral(" è una base dati danneggiata o incompleta.");
+    {
+        ScriptedMessages boxes;
+        boxes.expect(domanda, Msg::Yes, kTitolo, Msg::YesNo | Msg::Question | Msg::DefaultButton2).whenShown([&] {
+            EXPECT_EQ(runAsOtherUser(kColleague, QStringLiteral("PartenzaDiUnCollega.DISABLED_RegistraUnaDomanda"),
+                                     {{QStringLiteral("SHARED_DATABASE"), office.database},
+                                      {QStringLiteral("NUMERO"), QStringLiteral("1005")}}),
+                      0);
+        });
+        boxes.expect(QStringLiteral("La copia di sicurezza non è stata rimessa al posto della base dati: mentre la "
+                                    "domanda era aperta, la base dati o la copia sono cambiate"),
+                     Msg::Ok, kTitolo, Msg::Exclamation);
+        boxes.expect(domanda, Msg::No, kTitolo, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+        ControllaAggiornamentoInterrotto();
+        EXPECT_EQ(boxes.shown().size(), 3);
+    }
+    RilasciaFileINI();
+    EXPECT_TRUE(rows(office.database).contains(QStringLiteral("Del collega"))) << rows(office.database).toStdString();
+    EXPECT_TRUE(bytes(office.copy) == office.copyBytes) << "the copy was changed or removed";
+    EXPECT_TRUE(filesStarting(office.folder.path(), QStringLiteral("QUORVA_prima_del_ripristino_")).isEmpty());
 }

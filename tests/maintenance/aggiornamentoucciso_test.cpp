@@ -9,6 +9,7 @@
 #include "Ambiente.h"
 
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/Impostazioni.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"

@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "core/Contesto.h"
+#include "core/CopieBaseDati.h"
 #include "core/Impostazioni.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -341,10 +342,10 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
 
     // A second restore within the same second keeps its own copy beside the first.
     const QDateTime quando(QDate(2024, 5, 6), QTime(7, 8, 9));
-    const QString primo = frmBackup::CopiaDiSicurezza("QUORVA.mdb", quando);
+    const QString primo = CopiaDiSicurezza("QUORVA.mdb", quando);
     EXPECT_EQ(primo, file("QUORVA_prima_del_recupero_2024-05-06_07-08-09.mdb"));
     amb.folder.writeFile("QUORVA_prima_del_recupero_2024-05-06_07-08-09.mdb", "x");
-    EXPECT_EQ(frmBackup::CopiaDiSicurezza("QUORVA.mdb", quando), file("QUORVA_prima_del_recupero_2024-05-06_07-08-09_2.mdb"));
+    EXPECT_EQ(CopiaDiSicurezza("QUORVA.mdb", quando), file("QUORVA_prima_del_recupero_2024-05-06_07-08-09_2.mdb"));
 }
 
 // Catches a restore that does not bring back the saved data, or loses the current database when
@@ -585,10 +586,10 @@ TEST_F(FrmBackupTest, ACopyMadeWhileTheClockWasAheadGoesInItsTurn)
     ASSERT_TRUE(fattaAlle(amb.folder.writeFile(precedente, "copia vecchia"), adesso.addSecs(-60)));
     // A copy as a restore makes it: named and written by the clock of that moment.
     const auto restauro = [&](const QDateTime& orologio) {
-        const QString copia = frmBackup::CopiaDiSicurezza(QStringLiteral("QUORVA.mdb"), orologio);
+        const QString copia = CopiaDiSicurezza(QStringLiteral("QUORVA.mdb"), orologio);
         amb.folder.writeFile(QFileInfo(copia).fileName(), "copia");
         EXPECT_TRUE(fattaAlle(copia, orologio));
-        frmBackup::TieniUltimeCopie(QStringLiteral("QUORVA.mdb"), copia);
+        TieniUltimeCopie(QStringLiteral("QUORVA.mdb"), copia);
         return QFileInfo(copia).fileName();
     };
     const auto tenute = [&] {

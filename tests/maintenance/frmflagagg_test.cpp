@@ -170,6 +170,34 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadSetsAsideRegistryFilesItDidNotBr
     }
 }
 
+// Catches a companies download whose update was refused before its load (at a CLIENT
+// installation) leaving its files, and the flag file that asks for their load, in the program
+// folder, with a box saying they stay there: the next start loaded them without a word. They go to
+// BAD, the flag goes, nothing is loaded, and the closing box says where they are.
+TEST_F(ComandoAggiornamentoTest, CompanyDownloadRefusedBeforeItsLoadSetsItsFilesAside)
+{
+    Main& main = Main::istanza();
+    main.setWindowTitle(QStringLiteral("QUORVA ***CLIENT***"));
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    boxes.expect("La funzione di Aggiornamento Base Dati è disponibile solo dalle installazioni di tipo SERVER.",
+                 Msg::Ok, QStringLiteral("Funzione non disponibile"));
+    boxes.expect("Scarico aziende non completato.\r\nI file scaricati OPERATORI.TXT, COMPONENTI.TXT non sono stati "
+                 "caricati nella base dati: sono stati spostati nella cartella BAD del programma, dove nulla li carica.",
+                 Msg::Ok, QStringLiteral("Scarico Aziende"), Msg::Critical);
+    ModalScript modals;
+    sceltaAziende(modals);
+    elencoAziende(modals, {{"A", "12"}});
+    cmdAggInst(main);
+
+    EXPECT_EQ(AmbienteCaricamento::conta("Operatori"), 0);
+    EXPECT_FALSE(QFile::exists(amb.folder.file("Aggiorna.tab")));
+    EXPECT_FALSE(QFile::exists(amb.folder.file("OPERATORI.TXT")));
+    EXPECT_FALSE(QFile::exists(amb.folder.file("COMPONENTI.TXT")));
+    EXPECT_TRUE(amb.folder.readFile("BAD/OPERATORI.TXT").contains("#A#,#12#"));
+    EXPECT_TRUE(QFile::exists(amb.folder.file("BAD/COMPONENTI.TXT")));
+}
+
 // Catches "Aggiorna base dati" under another program's write: it waited 5 s under the busy pointer,
 // with a panel whose "Annulla..." did nothing, and then ended the program. The wait is told in
 // words over the main window, and its Annulla gives the update up: one box says that the database

@@ -262,24 +262,29 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
 
         {
             ScriptedMessages boxes;
-            QString parole = QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo "
-                                            "faceva è stato interrotto) ha lasciato:\r\n\r\n");
+            QString parole;
             if (c.dellAltroUtente) {
-                parole += QStringLiteral("%1 (con una copia della base dati), dell'utente con numero %2: questa postazione "
-                                         "non può eliminarla (permesso negato). La elimina il programma al prossimo "
-                                         "avvio da parte dell'utente con numero %2; altrimenti può eliminarla "
-                                         "l'amministratore del sistema.\r\n\r\nNon contiene nulla che la base dati non "
-                                         "abbia già: si può eliminare senza perdere nulla. Sarà segnalato di nuovo a "
-                                         "ogni avvio finché resta.")
-                              .arg(cartellaLavoro)
-                              .arg(collega.uid);
+                parole = QStringLiteral("Un lavoro del programma interrotto prima della fine ha lasciato ciò che questa "
+                                        "postazione non può eliminare:\r\n\r\n%1 (la cartella di lavoro di un "
+                                        "salvataggio, con una copia della base dati), dell'utente con numero %2: questa "
+                                        "postazione non può eliminarla (permesso negato). La elimina il programma al "
+                                        "prossimo avvio da parte dell'utente con numero %2; altrimenti può eliminarla "
+                                        "l'amministratore del sistema.\r\n\r\nNon contiene nulla che la base dati non "
+                                        "abbia già: si può eliminare senza perdere nulla. Sarà segnalata di nuovo a ogni "
+                                        "avvio finché resta.")
+                             .arg(cartellaLavoro)
+                             .arg(collega.uid);
             } else {
                 // The partial archive and libzip's file beside it, in name order.
+                parole = QStringLiteral("Lavori del programma interrotti prima della fine hanno lasciato ciò che questa "
+                                        "postazione non può eliminare:\r\n\r\n");
                 for (const QString& parziale : parziali) {
-                    parole += QStringLiteral("%1/%2 (un archivio scritto a metà), dell'utente root: questa postazione "
-                                             "non può eliminarlo (permesso negato). Può eliminarlo l'amministratore del "
+                    const QString file = banco.cartellaArchivio + QLatin1Char('/') + parziale;
+                    parole += QStringLiteral("%1 (un archivio scritto a metà da un salvataggio), dell'utente %2: questa "
+                                             "postazione non può eliminarlo (permesso negato). La cartella '%3' non si "
+                                             "può scrivere (permesso negato); può eliminarlo l'amministratore del "
                                              "sistema.\r\n\r\n")
-                                  .arg(banco.cartellaArchivio, parziale);
+                                  .arg(file, QFileInfo(file).owner(), banco.cartellaArchivio);
                 }
                 parole += QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare senza "
                                          "perdere nulla. Saranno segnalati di nuovo a ogni avvio finché restano.");

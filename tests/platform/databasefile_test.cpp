@@ -1106,6 +1106,38 @@ TEST(DatabaseFileReplaceKeeping, AWriteBegunDuringTheCopyIsRefusedUntilTheCopySt
     EXPECT_FALSE(lockedByThisProcess(database));
 }
 
+// Catches a put-back that judged the file it was to replace before holding it: a write landing
+// between that judgement and the hold went under the copy unjudged. The caller's judgement runs
+// once the file is held, no write of another program able to begin (it is refused as busy); and
+// a judgement that refuses leaves everything as it was: the database, the copy, nothing kept and
+// nothing half written beside them.
+TEST(DatabaseFileReplaceKeeping, TheCallersJudgementRunsUnderTheHoldAndMayRefuse)
+{
+    QTemporaryDir dir;
+    const QString database = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")));
+    const QString copy = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb_BAK")), kSchema, 10);
+    const QString kept = dir.filePath(QStringLiteral("conservata.mdb"));
+    const QByteArray before = readBytes(database);
+    const QByteArray copyBefore = readBytes(copy);
+    std::optional<WriteTry> whileJudged;
+    EXPECT_THROW(DatabaseFile::replaceKeeping(database, copy, kept, {},
+                                              [&] {
+                                                  whileJudged = writeOnceElsewhere(
+                                                      database, insertInto(1, QStringLiteral("durante il giudizio")));
+                                                  throw Errore(Errore::Fallimento, QStringLiteral("cambiata"));
+                                              }),
+                 Errore);
+    ASSERT_TRUE(whileJudged);
+    EXPECT_EQ(whileJudged->outcome, WriteTry::Outcome::Busy) << whileJudged->output.constData();
+    EXPECT_TRUE(readBytes(database) == before) << "the database was replaced or written";
+    EXPECT_TRUE(readBytes(copy) == copyBefore);
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".conserva-*"), QStringLiteral(".ripristino-*")},
+                                         QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_FALSE(lockedByThisProcess(database));
+}
+
 // Catches a put-back that saw only a writer with a rollback journal (the lock it takes before its
 // journal): a reader in the middle of a read, and a connection in write-ahead mode, writing or only
 // reading, take no such lock, and the rename took the file from under them (the write-ahead

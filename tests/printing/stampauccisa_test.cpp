@@ -66,6 +66,13 @@ QString driver(const QString& folder, Driver how)
     return script;
 }
 
+// The folder of the user uid's work folders in the temporary folder temporanea.
+QString lavoroDi(const QString& temporanea, uint uid)
+{
+    return temporanea + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-user-")
+        + QString::number(uid);
+}
+
 // The work folders that a printout of this test program leaves in folder: that of its documents
 // and that of its converter.
 struct Cartelle {
@@ -76,9 +83,8 @@ struct Cartelle {
 
 Cartelle cartelleIn(const QString& folder)
 {
-    const QString app = QRegularExpression::escape(QCoreApplication::applicationName());
-    const QRegularExpression stampa(QStringLiteral("^%1-stampa-[A-Za-z0-9]{6}$").arg(app));
-    const QRegularExpression convertitore(QStringLiteral("^%1-office-[A-Za-z0-9]{6}$").arg(app));
+    const QRegularExpression stampa(QStringLiteral("^stampa-[A-Za-z0-9]{6}$"));
+    const QRegularExpression convertitore(QStringLiteral("^office-[A-Za-z0-9]{6}$"));
     Cartelle c;
     const QStringList nomi = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                                     QDir::Name);
@@ -216,7 +222,7 @@ void avvioSenzaParole()
 
 } // namespace
 
-// Catches what a printout killed half-way left in the system's temporary folder (its documents,
+// Catches what a printout killed half-way left in the temporary folder (its documents,
 // the converter's profile and driver) staying there for good: the next start removes both work
 // folders without a word. Never one that a running program uses: a printout still at work (another
 // copy of the program, or another test of this suite running beside this one), nor one whose
@@ -240,27 +246,28 @@ TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
 
         std::unique_ptr<QProcess> stampa = stampaInCorso(banco, c.driver);
         ASSERT_TRUE(stampa);
-        const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+        const QString lavoro = lavoroDi(banco.temporanea.path(), ::geteuid());
+        const Cartelle lasciate = cartelleIn(lavoro);
         ASSERT_EQ(lasciate.stampa.size(), 1);
         ASSERT_EQ(lasciate.convertitore.size(), 1);
-        const QString documenti = banco.temporanea.filePath(lasciate.stampa.first());
+        const QString documenti = lavoro + QLatin1Char('/') + lasciate.stampa.first();
         EXPECT_EQ(QDir(documenti).entryList(QDir::Files), QStringList{QStringLiteral("00000-P01.docx")});
         if (c.avvioMentreStampa) {
             avvioSenzaParole();
-            EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+            EXPECT_EQ(cartelleIn(lavoro), lasciate);
             EXPECT_EQ(QDir(documenti).entryList(QDir::Files), QStringList{QStringLiteral("00000-P01.docx")});
         }
         uccidi(*stampa);
         if (c.driver == Driver::WorksOn) {
             avvioSenzaParole();
-            EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate) << "taken from under the converter";
+            EXPECT_EQ(cartelleIn(lavoro), lasciate) << "taken from under the converter";
             writeBytes(banco.convertitore.filePath(QStringLiteral("fine")), {});
         }
         ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
-        EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+        EXPECT_EQ(cartelleIn(lavoro), lasciate);
 
         avvioSenzaParole();
-        EXPECT_EQ(cartelleIn(banco.temporanea.path()), Cartelle());
+        EXPECT_EQ(cartelleIn(lavoro), Cartelle());
     }
 }
 
@@ -280,13 +287,16 @@ TEST_F(StampaUccisaTest, LeCartelleDiUnAltroUtenteNonLeTocca)
 
     std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput, collega);
     ASSERT_TRUE(stampa);
-    const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+    const QString lavoro = lavoroDi(banco.temporanea.path(), collega.uid);
+    const Cartelle lasciate = cartelleIn(lavoro);
     ASSERT_EQ(lasciate.stampa.size(), 1);
     ASSERT_EQ(lasciate.convertitore.size(), 1);
+    EXPECT_EQ(fileAccess(lavoro).owner, collega.uid);
+    EXPECT_EQ(fileAccess(lavoro).mode & 07777, 0700u);
     for (const QString& nome : lasciate.stampa + lasciate.convertitore)
-        EXPECT_EQ(fileAccess(banco.temporanea.filePath(nome)).owner, collega.uid) << nome.toStdString();
+        EXPECT_EQ(fileAccess(lavoro + QLatin1Char('/') + nome).owner, collega.uid) << nome.toStdString();
     avvioSenzaParole();
-    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+    EXPECT_EQ(cartelleIn(lavoro), lasciate);
 
     uccidi(*stampa);
     ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
@@ -295,11 +305,11 @@ TEST_F(StampaUccisaTest, LeCartelleDiUnAltroUtenteNonLeTocca)
         PermissionBitsCount comeUtente;
         avvioSenzaParole();
     }
-    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+    EXPECT_EQ(cartelleIn(lavoro), lasciate);
 }
 
 // Catches what this user may not remove staying without a word: the work folders of a killed
-// printout in a temporary folder that has since been made read-only. The start names each in the
+// printout in this user's temporary folder, since made read-only. The start names each in the
 // box of what killed runs left, with its owner, why it stays and who may remove it, and goes on;
 // once the folder may be written again, nothing is left.
 TEST_F(StampaUccisaTest, CiòCheNonPuòEliminareLoDice)
@@ -312,26 +322,29 @@ TEST_F(StampaUccisaTest, CiòCheNonPuòEliminareLoDice)
     const Temporanea temporanea(banco.temporanea.path());
     std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput);
     ASSERT_TRUE(stampa);
-    const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+    const QString lavoro = lavoroDi(banco.temporanea.path(), ::geteuid());
+    const Cartelle lasciate = cartelleIn(lavoro);
     ASSERT_EQ(lasciate.stampa.size(), 1);
     ASSERT_EQ(lasciate.convertitore.size(), 1);
     uccidi(*stampa);
     ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
-    const QByteArray cartella = QFile::encodeName(banco.temporanea.path());
-    ASSERT_EQ(::chmod(cartella.constData(), 0555), 0);
+    const QByteArray cartella = QFile::encodeName(lavoro);
+    ASSERT_EQ(::chmod(cartella.constData(), 0500), 0);
 
     {
         ScriptedMessages boxes;
-        const QString resta = QStringLiteral("%1/%2 (%3), dell'utente root: questa postazione non può eliminarla "
-                                             "(permesso negato). Può eliminarla l'amministratore del sistema.\r\n\r\n");
-        boxes.expect(QStringLiteral("Una stampa che non si è conclusa (il programma che la faceva è stato interrotto) ha "
-                                    "lasciato:\r\n\r\n")
-                         + resta.arg(banco.temporanea.path(), lasciate.stampa.first(),
-                                     QStringLiteral("con i documenti di una stampa"))
-                         + resta.arg(banco.temporanea.path(), lasciate.convertitore.first(),
-                                     QStringLiteral("con il profilo del convertitore di documenti"))
+        const QString resta = QStringLiteral("%1/%2 (%3), dell'utente %4: questa postazione non può eliminarla (permesso "
+                                             "negato). La cartella '%1' non si può scrivere (permesso negato); può "
+                                             "eliminarla l'amministratore del sistema.\r\n\r\n");
+        const QString io = QFileInfo(lavoro).owner();
+        boxes.expect(QStringLiteral("Lavori del programma interrotti prima della fine hanno lasciato ciò che questa "
+                                    "postazione non può eliminare:\r\n\r\n")
+                         + resta.arg(lavoro, lasciate.stampa.first(),
+                                     QStringLiteral("la cartella di lavoro di una stampa, con i suoi documenti"), io)
+                         + resta.arg(lavoro, lasciate.convertitore.first(),
+                                     QStringLiteral("la cartella del profilo del convertitore di documenti"), io)
                          + QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare "
-                                          "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché restano."),
+                                          "senza perdere nulla. Saranno segnalate di nuovo a ogni avvio finché restano."),
                      Msg::Ok, std::nullopt, Msg::Exclamation);
         // Root removes any file: here the permission bits count, as for the user.
         PermissionBitsCount comeUtente;
@@ -339,9 +352,9 @@ TEST_F(StampaUccisaTest, CiòCheNonPuòEliminareLoDice)
         EXPECT_EQ(boxes.shown().size(), 1);
     }
     chiudiAvvio();
-    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+    EXPECT_EQ(cartelleIn(lavoro), lasciate);
 
-    ASSERT_EQ(::chmod(cartella.constData(), 01777), 0);
+    ASSERT_EQ(::chmod(cartella.constData(), 0700), 0);
     avvioSenzaParole();
-    EXPECT_EQ(cartelleIn(banco.temporanea.path()), Cartelle());
+    EXPECT_EQ(cartelleIn(lavoro), Cartelle());
 }
