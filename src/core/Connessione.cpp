@@ -134,30 +134,35 @@ void attendiFileLibero(QWidget* genitore, UsoEsclusivo uso)
     });
 }
 
-// What uso needs of the file, taken on the open connection: at once where no other program holds
-// the file, else once the wait in words over genitore has seen it free (another program taking it
-// again in that instant is waited for up to the connection's own time). With Scrittura the write
-// transaction is begun; with Lettura nothing is kept.
-void prendiFile(QWidget* genitore, UsoEsclusivo uso)
+// Runs passo on the open connection: at once where no other program holds the file for what uso
+// needs, else once the wait in words over genitore has seen it free (another program taking it
+// again in that instant is waited for up to the connection's own time). Annulla there, or the end
+// of the wait, throws the Errore of a held file, passo not run again.
+void passoInAttesa(QWidget* genitore, UsoEsclusivo uso, const std::function<void()>& passo)
 {
-    platform::Database& db = DE().CorsiDB;
-    const auto prendi = [&db, uso] {
-        if (uso == UsoEsclusivo::Scrittura)
-            db.begin();
-        else
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    };
     try {
-        const platform::WaitAtMost subito(db, 0);
-        prendi();
+        const platform::WaitAtMost subito(DE().CorsiDB, 0);
+        passo();
         return;
     } catch (const Errore& e) {
         if (!platform::heldElsewhere(e))
             throw;
     }
     attendiFileLibero(genitore, uso);
-    if (uso == UsoEsclusivo::Scrittura)
-        prendi();
+    passo();
+}
+
+// What uso needs of the file, taken on the open connection (passoInAttesa): with Scrittura the
+// write transaction is begun; with Lettura nothing is kept.
+void prendiFile(QWidget* genitore, UsoEsclusivo uso)
+{
+    platform::Database& db = DE().CorsiDB;
+    passoInAttesa(genitore, uso, [&db, uso] {
+        if (uso == UsoEsclusivo::Scrittura)
+            db.begin();
+        else
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    });
 }
 
 } // namespace
@@ -207,6 +212,20 @@ EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo, UsoEs
         if (!platform::heldElsewhere(e))
             throw;
         return inUso(e);
+    }
+}
+
+bool PassoInAttesa(QWidget* genitore, UsoEsclusivo uso, const std::function<void()>& passo, QString* motivo)
+{
+    try {
+        passoInAttesa(genitore, uso, passo);
+        return true;
+    } catch (const Errore& e) {
+        if (!platform::heldElsewhere(e))
+            throw;
+        if (motivo)
+            *motivo = e.testoBox();
+        return false;
     }
 }
 

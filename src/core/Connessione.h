@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QWidget;
 
 // Binds every command of DE() (in collection order) and gRsAppoggio() to CorsiDB again.
@@ -71,6 +73,17 @@ enum class UsoEsclusivo { Lettura, Scrittura };
 // then that the database is in use at another workstation.
 EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo = nullptr,
                                        UsoEsclusivo uso = UsoEsclusivo::Lettura);
+// A step of a command on the open connection that may meet the file held by another program (in
+// the middle of a write): a read before the command's own wait for the database (the reassignment
+// counts its courses before its question), or, with Scrittura, the write transaction that a
+// command begins (passo: DE().CorsiDB.begin()). It is tried at once; where another program holds
+// the file for what uso needs, the wait is told in words over genitore (AttendiBaseDati, whose
+// window takes no command meanwhile) and passo runs once the file is free, never under a busy
+// pointer that tells nothing and then a Retry box whose Annulla ends the program. False when the
+// file stayed held past the wait or the user gave the wait up: passo was not completed (nothing it
+// began is kept), motivo (when given) receives the box text of the held file, and the caller gives
+// the command up, the program going on. Every other failure of passo throws as passo throws.
+bool PassoInAttesa(QWidget* genitore, UsoEsclusivo uso, const std::function<void()>& passo, QString* motivo = nullptr);
 // The connection in the configured mode again, after a command that held the database alone: an
 // open one changes its mode in place (nothing is read, so nothing waits for another program); a
 // closed one is opened as ApriConnessioneInAttesa opens it, over genitore. Errors reach the caller.

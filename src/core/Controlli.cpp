@@ -1,6 +1,7 @@
 #include "core/Controlli.h"
 
 #include "core/AttesaBaseDati.h"
+#include "core/Connessione.h"
 #include "core/FiltriInput.h"
 #include "core/FileTesto.h"
 #include "core/FuocoDopoRifiuto.h"
@@ -124,6 +125,15 @@ platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, cons
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo)
 {
     using Fault = platform::DatabaseFile::Verdict::Fault;
+    // A link that leads nowhere, or a loop of links, is told as such, naming where it leads, not
+    // as a file that cannot be read.
+    try {
+        FileBaseDati(file);
+    } catch (const Errore& e) {
+        platform::MsgBox(e.descrizione() + QStringLiteral("\r\n\r\nScegliere il file della base dati del programma."),
+                         platform::Msg::Critical, titolo);
+        return false;
+    }
     platform::DatabaseFile::Verdict verdetto;
     {
         finestra.setEnabled(false);

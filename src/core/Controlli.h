@@ -49,7 +49,8 @@ QString DifettoEmailTrasmissibile(const QString& indirizzo);
 
 // For the windows that choose the database file: true when file is a whole database of the
 // program that this workstation can write and lock where it lies. Otherwise the reason, naming the
-// file by its path, is shown (critical icon, titolo) and the result is false: the user is asked to
+// file by its path (and, for a symbolic link that leads nowhere or a loop of links, where it
+// leads), is shown (critical icon, titolo) and the result is false: the user is asked to
 // choose the program's database (one that this workstation can write, when that is what failed),
 // unless the file is in use by another workstation or waits for a workstation that may write it to
 // roll back an update left in the middle (to be tried again later). The check reads the whole file off the

@@ -105,6 +105,20 @@ QString nonUtilizzabile(const QString& motivo, bool siProsegue = false)
         + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf;
 }
 
+// The path set cannot be followed to a file now (FileBaseDati's words: a link to nothing, a loop of
+// links, a folder this user may not pass), whatever lies where it leads: the installation stays,
+// and the next start, once the file can be reached, goes on with it.
+[[noreturn]] void baseDatiIrraggiungibile(const Errore& errore)
+{
+    platform::MsgBox(nonUtilizzabile(errore.descrizione())
+                         + QStringLiteral("L'impostazione non è stata modificata: quando il file sarà di nuovo raggiungibile "
+                                          "da questa postazione (per esempio, collegata la cartella condivisa in cui si "
+                                          "trova), il programma potrà essere avviato di nuovo.")
+                         + kCrLf + QStringLiteral("Il programma verrà terminato."),
+                     platform::Msg::Critical, QStringLiteral("Imposta base dati"));
+    platform::endProgram(0);
+}
+
 // The file cannot serve as the program's database as it is (no database of the program, or one
 // this workstation may not write): why, and the choice of choosing it again; 'No' changes nothing,
 // and daFare is what the user must then do before the next start.
@@ -236,7 +250,17 @@ bool passi(QWidget* genitore, const RecuperoArchivio& recupera)
     gCredenziali = Impostazioni::leggiSegreto(Impostazioni::PWD);
 
     gDatabase = Impostazioni::Database.leggi();
-    if (gDatabase.trimmed().isEmpty() || !QFileInfo(PercorsoDatabase()).isFile())
+    if (gDatabase.trimmed().isEmpty())
+        baseDatiMancante();
+    // A link that leads nowhere (the shared folder behind it not mounted), a loop of links or a
+    // folder on the way that this user may not pass is no missing database: the database may well
+    // be whole where the link leads.
+    try {
+        FileBaseDati(PercorsoDatabase());
+    } catch (const Errore& e) {
+        baseDatiIrraggiungibile(e);
+    }
+    if (!QFileInfo(PercorsoDatabase()).isFile())
         baseDatiMancante();
 
     // The name meets the folder without regard to case, as it did on the original file system.

@@ -16,7 +16,9 @@ using RecuperoArchivio = std::function<void()>;
 // [BaseDati] Database of QUORVA.INI (for a missing file, one that is no database of the program
 // or one that this workstation may not write or lock where it lies, also when it opens, Yes clears
 // the installation settings; one that another workstation holds or that may not be read is told,
-// the installation stays; the program ends after any answer), "Imposta Aiuto" for a
+// and so is a path set that leads to no file now (a symbolic link to nothing, a loop of links, a
+// folder on the way that this user may not pass: the box names the link and where it leads), the
+// installation stays; the program ends after any answer), "Imposta Aiuto" for a
 // missing help file (start-up goes on), and the initialisation error box for any other failure
 // (the program ends, through platform::endProgram). A damaged database, or a file that is no
 // database at all, may be named by a right setting: its box offers recupera, where given (the

@@ -175,25 +175,36 @@ void voceSpostaCorsi(Main& main)
     }
     bool corsi = false;
     qint64 componenti = 0;
-    // The course condition of the current application is bound value by value; with no
-    // application chosen there is nothing to reassign.
+    const QString nonEseguita = QStringLiteral("\r\n\r\nLa riassegnazione dei corsi non è stata eseguita.");
+    // The counts come before the question and its exclusive opening, which waits for another
+    // program's write in words: they wait so too, and their Annulla gives the reassignment up as
+    // that wait's does, the program going on. The course condition of the current application is
+    // bound value by value; with no application chosen there is nothing to reassign.
+    QString motivo;
+    bool letti = true;
     conTrappola([&] {
-        platform::Database& db = DE().CorsiDB;
-        corsi = false;
-        if (!gFiltroOperatore.isEmpty()) {
-            QVariantList valori;
-            const QString condizione = gFiltroOperatore.sql(valori);
-            platform::Recordset rs(&db);
-            rs.openSql(QStringLiteral("SELECT Corso FROM CorsiProp WHERE ") + condizione, valori);
-            corsi = rs.recordCount() > 0;
-            rs.close();
-        }
-        if (corsi) {
-            componenti = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ?"),
-                                   {gGrupOpe, gOperatore.toLongLong()})
-                             .toLongLong();
-        }
+        letti = PassoInAttesa(&main, UsoEsclusivo::Lettura, [&] {
+            platform::Database& db = DE().CorsiDB;
+            corsi = false;
+            if (!gFiltroOperatore.isEmpty()) {
+                QVariantList valori;
+                const QString condizione = gFiltroOperatore.sql(valori);
+                platform::Recordset rs(&db);
+                rs.openSql(QStringLiteral("SELECT Corso FROM CorsiProp WHERE ") + condizione, valori);
+                corsi = rs.recordCount() > 0;
+                rs.close();
+            }
+            if (corsi) {
+                componenti = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ?"),
+                                       {gGrupOpe, gOperatore.toLongLong()})
+                                 .toLongLong();
+            }
+        }, &motivo);
     });
+    if (!letti) {
+        MsgBox(motivo + nonEseguita, Msg::Critical, titolo);
+        return;
+    }
     if (!corsi) {
         MsgBox(QStringLiteral("Nessun corso inserito per l'operatore selezionato."), Msg::Critical, titolo);
         return;
@@ -211,15 +222,13 @@ void voceSpostaCorsi(Main& main)
     // Another program's write is waited for in words, and its Annulla gives the reassignment up,
     // the connection as it was; another workstation connected still ends the program, as the
     // message says.
-    QString motivo;
     switch (Servizi::istanza().ApriDBEsclusivoInAttesa(&main, &motivo)) {
     case EsitoEsclusivo::Aperta:
         break;
     case EsitoEsclusivo::Rifiutata:
         platform::endProgram();
     case EsitoEsclusivo::InUso:
-        MsgBox(motivo + QStringLiteral("\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."), Msg::Critical,
-               titolo);
+        MsgBox(motivo + nonEseguita, Msg::Critical, titolo);
         return;
     }
     Servizi::istanza().Riass(&main);

@@ -3,6 +3,7 @@
 #include "core/Connessione.h"
 #include "core/SchemaBaseDati.h"
 #include "platform/Background.h"
+#include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Errore.h"
 #include "platform/ProgramFolder.h"
@@ -20,15 +21,29 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
 // The copy is a small part of the work next to the compression.
 constexpr double kQuotaCopia = 0.1;
 
-QString megabyte(qint64 byte)
+// Set by a test; 0: the engine's own.
+qint64 g_dimensioneMassima = 0;
+
+// A size as the user reads it, rounded up to whole units: "640 KB", "512 MB", "64 TB".
+QString dimensione(qint64 byte)
 {
-    return QString::number((byte + 1024 * 1024 - 1) / (1024 * 1024));
+    static const char* const unita[] = {"KB", "MB", "GB", "TB"};
+    qint64 misura = 1024;
+    int u = 0;
+    while (u + 1 < int(std::size(unita)) && byte >= 10 * 1024 * misura) {
+        misura *= 1024;
+        ++u;
+    }
+    return QString::number((byte + misura - 1) / misura) + QLatin1Char(' ') + QLatin1String(unita[u]);
 }
 
 // The work folder of a save, in the program folder: the copy of the database that it compresses,
@@ -119,9 +134,12 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
     case Failure::Unreadable:
     case Failure::NotFound:
         return QStringLiteral("Il file scelto non è un archivio zip leggibile.");
+    case Failure::WrongKind:
+        return QStringLiteral("Il file contenuto nell'archivio non è una base dati.");
     case Failure::TooLarge:
-        return QStringLiteral("Il file contenuto nell'archivio supera %1 MB: non è una base dati del programma.")
-            .arg(megabyte(kDimensioneMassimaBaseDati));
+        return QStringLiteral("Il file contenuto nell'archivio supera %1, la dimensione massima di una base dati: non è "
+                              "una base dati del programma.")
+            .arg(dimensione(DimensioneMassimaBaseDati()));
     case Failure::NoSpace:
         return QStringLiteral("Spazio libero insufficiente sul disco della base dati per estrarre l'archivio.");
     case Failure::Damaged:
@@ -135,6 +153,28 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
 }
 
 } // namespace
+
+qint64 DimensioneMassimaBaseDati()
+{
+    return g_dimensioneMassima > 0 ? g_dimensioneMassima : platform::Database::largestFileSize();
+}
+
+void ImpostaDimensioneMassimaBaseDati(qint64 byte)
+{
+    g_dimensioneMassima = byte;
+}
+
+QString NomeInArchivio(const QString& database)
+{
+    return QFileInfo(FileBaseDati(database)).fileName();
+}
+
+bool VociDiUnaBaseDati(const QStringList& voci)
+{
+    return voci.size() == 1 && platform::ProgramFolder::isBareName(voci.first())
+           && voci.first().endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)
+           && voci.first().size() > int(std::strlen(".mdb"));
+}
 
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch)
@@ -155,11 +195,23 @@ void ScriviArchivioBaseDati(const QString& database, const QString& archivio, co
         platform::writeFileWhole(lavoro.filePath(kNota), QFileInfo(archivio).absoluteFilePath().toUtf8(), false);
     if (!nota)
         throw Errore(Errore::Fallimento, nota.error);
-    const QString copia = lavoro.filePath(QFileInfo(database).fileName());
+    // A database named through a symbolic link is the file the link names: the archive holds it
+    // under that file's name, whichever name this workstation's settings give it.
+    const QString file = FileBaseDati(database);
+    const QString nome = QFileInfo(file).fileName();
+    const QString copia = lavoro.filePath(nome);
     platform::DatabaseFile::snapshot(
-        database, copia, [&](double parte) { avanza(parte * kQuotaCopia); }, watch);
+        file, copia, [&](double parte) { avanza(parte * kQuotaCopia); }, watch);
+    // What the restore would refuse is never written as an archive of the database.
+    const qint64 occupa = QFileInfo(copia).size();
+    if (occupa > DimensioneMassimaBaseDati()) {
+        throw Errore(Errore::Fallimento,
+                     QStringLiteral("La base dati occupa %1, più di %2, la dimensione massima di una base dati che il "
+                                    "recupero accetta: l'archivio non è stato scritto.")
+                         .arg(dimensione(occupa), dimensione(DimensioneMassimaBaseDati())));
+    }
     QString errore;
-    if (!platform::Zip::writeArchive(archivio, {{QFileInfo(database).fileName(), copia}}, &errore,
+    if (!platform::Zip::writeArchive(archivio, {{nome, copia}}, &errore,
                                      [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); },
                                      platform::Zip::DefaultLevel, prefissoParziale(lavoro.path())))
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
@@ -188,7 +240,8 @@ QString EstraiBaseDati(const QString& archivio, const QString& voce, const QStri
     QString motivo;
     platform::runInBackground([&](const platform::ReportProgress&) {
         const platform::Zip::Extraction estratto =
-            platform::Zip::extractEntry(archivio, voce, destinazione, kDimensioneMassimaBaseDati);
+            platform::Zip::extractEntry(archivio, voce, destinazione, DimensioneMassimaBaseDati(),
+                                        QByteArray("SQLite format 3\0", 16));
         motivo = motivoEstrazione(estratto);
         if (motivo.isEmpty())
             motivo = MotivoBaseDatiNonValida(destinazione, QStringLiteral("contenuto nell'archivio"));

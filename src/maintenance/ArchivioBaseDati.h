@@ -6,24 +6,41 @@
 #include "platform/Background.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class WaitWatch;
 }
 
-// Larger than any database of the program grows (an application with its courses and the whole
-// registry stays far below), smaller than what an archive built to fill the disk expands to.
-constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
+// The largest database the save puts into an archive and the restore takes from one, in bytes:
+// the largest file the engine can make (platform::Database::largestFileSize), so that the restore
+// takes every archive the save writes. What keeps an archive built to fill the disk out is the
+// extraction's own proof (Zip::extractEntry): no more than the entry declares and the disk has
+// free. A test lowers it (ImpostaDimensioneMassimaBaseDati; 0 gives the engine's back).
+qint64 DimensioneMassimaBaseDati();
+void ImpostaDimensioneMassimaBaseDati(qint64 byte);
 
-// Writes the archive holding the database file under its own name: a consistent copy taken while
+// The name under which an archive holds the database set as database (a path of the program
+// folder when relative): the name of the file it is, the one a symbolic link names (FileBaseDati,
+// whose Errore it throws for a link that leads nowhere), so that the workstations that name the
+// shared file through a link and those that name it directly write the same archive.
+QString NomeInArchivio(const QString& database);
+
+// Whether an archive whose entries are voci holds a database the restore may take: one entry,
+// a bare file name (never a folder or a path) of a database of the program (".mdb"), whatever
+// name the workstation that saved it gave its database.
+bool VociDiUnaBaseDati(const QStringList& voci);
+
+// Writes the archive holding the database file (under NomeInArchivio): a consistent copy taken while
 // other workstations keep writing, compressed at zip's usual level, on the calling thread (the
 // windows run it in the background, through AttendiBaseDati). avanza gets the fraction done; the
 // wait for a held database reports to watch when given. Throws Errore with what failed
-// (FileNonTrovato when the database is missing; one that platform::heldElsewhere tells when
-// another workstation held the database for longer than the copy waits, or the wait was given
-// up); an archive that stood at archivio is then as it was. The copy lies meanwhile in a work
-// folder of the program folder, which goes with it: what a save killed half-way leaves there and
-// beside the archive goes at the next start (RestiDeiSalvataggi).
+// (FileNonTrovato when the database is missing or its link leads nowhere; one that
+// platform::heldElsewhere tells when another workstation held the database for longer than the
+// copy waits, or the wait was given up; a database larger than DimensioneMassimaBaseDati, which
+// the restore would refuse, saying so); an archive that stood at archivio is then as it was. The
+// copy lies meanwhile in a work folder of the program folder, which goes with it: what a save
+// killed half-way leaves there and beside the archive goes at the next start (RestiDeiSalvataggi).
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch = nullptr);
 

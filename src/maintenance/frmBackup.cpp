@@ -402,10 +402,9 @@ void frmBackup::cmdConfermaBak_Click()
             if (!inUso)
                 Impostazioni::FileBackup.scrivi(QString());
             platform::Busy::clear();
-            // Of the failures, the held database is told: nothing is wrong with it, and a save
-            // later will do.
-            MsgBox(QStringLiteral("Backup fallito")
-                       + (inUso ? QStringLiteral("\r\n\r\n") + fallito->descrizione() : QString()),
+            // The box says why: a held database, which a save later will do, a link that leads
+            // nowhere, a database larger than the restore takes.
+            MsgBox(QStringLiteral("Backup fallito") + QStringLiteral("\r\n\r\n") + fallito->descrizione(),
                    Msg::Critical);
         }
     } catch (const Errore& e) {
@@ -425,8 +424,6 @@ void frmBackup::cmdConfermaZip_Click()
     }
     try {
         const QString archivio = txtFileZip->text();
-        // The archive holds the database under the name the settings give it.
-        const QString nomeDatabase = QFileInfo(databaseConfigurato()).fileName();
 
         platform::Busy::set();
         inLavoro(true, false);
@@ -449,6 +446,9 @@ void frmBackup::cmdConfermaZip_Click()
             rifiuta(e.descrizione());
             return;
         }
+        // The file the link names is the database: the copy kept of it takes that file's name,
+        // whichever name this workstation's settings give it.
+        const QString nomeDatabase = QFileInfo(database).fileName();
 
         // The file is replaced only while no other workstation has it open: one that had would
         // go on writing into a file that is no longer the database.
@@ -465,17 +465,18 @@ void frmBackup::cmdConfermaZip_Click()
             return;
         }
 
-        // Only an archive holding the database file alone, under its bare name, can take its
-        // place; anything else (more entries, folders, another name) is refused before the
-        // database is touched.
+        // Only an archive holding one database file alone, under a bare name, can take its place,
+        // whatever name the workstation that saved it gave the database (the shared file's own, or
+        // a link's); anything else (more entries, folders, a file of another kind) is refused
+        // before the database is touched.
         QStringList voci;
         if (!platform::Zip::entryNames(archivio, voci)) {
             rifiuta(QStringLiteral("Il file scelto non è un archivio zip leggibile."));
             return;
         }
-        if (voci.size() != 1 || !platform::ProgramFolder::isBareName(voci.first())
-            || voci.first().compare(nomeDatabase, Qt::CaseInsensitive) != 0) {
-            rifiuta(QStringLiteral("L'archivio deve contenere soltanto il file della base dati %1.").arg(nomeDatabase));
+        if (!VociDiUnaBaseDati(voci)) {
+            rifiuta(QStringLiteral("L'archivio deve contenere soltanto il file di una base dati del programma (con "
+                                   "estensione .mdb), senza cartelle."));
             return;
         }
 

@@ -301,6 +301,28 @@ void Database::waitUntilWritable(const QString& path, int timeoutMs, WaitWatch* 
     waitUntilFree(path, timeoutMs, watch, true);
 }
 
+qint64 Database::largestFileSize()
+{
+    // The page size goes up to 64 KiB in every build of the engine; the page count's ceiling is the
+    // build's own, which a new connection reports.
+    constexpr qint64 largestPage = 65536;
+    static const qint64 largest = [] {
+        qint64 pages = 0;
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(h, "PRAGMA max_page_count", -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                pages = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close_v2(h);
+        // The documented ceiling of the oldest engines, should the question fail.
+        return (pages > 0 ? pages : qint64(1073741823)) * largestPage;
+    }();
+    return largest;
+}
+
 void Database::close()
 {
     if (d->db.isValid() && d->db.isOpen() && d->depth > 0)

@@ -49,6 +49,9 @@ public:
     // other connection is in the middle of a write (holds the file's write lock). Nothing is written
     // or kept; a file this process may only read is left to the caller's write, which tells it.
     static void waitUntilWritable(const QString& path, int timeoutMs, WaitWatch* watch = nullptr);
+    // The largest database file the engine can make: its greatest number of pages (the maximum
+    // page count it is built with) of its largest page size, in bytes.
+    static qint64 largestFileSize();
     void close();
     bool isOpen() const;
     Mode mode() const;

@@ -95,8 +95,9 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
 // folders as at its end, a relative link from the folder it lies in. That is the file the engine
 // opens for a database named so, and the one that whatever replaces the database or lies beside it
 // acts on, so that workstations naming the link and workstations naming the file share one
-// database. A path where nothing stands, and that is no link, is given back as it is (absolute).
-// Throws Errore, in words that name the link: FileNonTrovato for a link to nothing or a loop of
+// database. A path where nothing stands, and that is no link, is given back as it is (absolute),
+// unless a folder on its way is a link to nothing. Throws Errore, in words that name the link:
+// FileNonTrovato for a link to nothing (the path's own or a folder's on the way) or a loop of
 // links, PermessoNegato for a folder on the way that this user may not pass (with the system's
 // reason).
 QString fileNamed(const QString& path);

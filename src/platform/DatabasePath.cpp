@@ -15,6 +15,30 @@
 
 namespace platform::DatabaseFile {
 
+namespace {
+
+// The first folder on the way to absolute (a path where nothing stands) that is a symbolic link to
+// nothing, as a shared folder behind a link is while it is not mounted; empty where there is none
+// and the path merely leads where nothing stands.
+QString folderLinkToNothing(const QString& absolute)
+{
+    QString folder;
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += QLatin1Char('/') + parts.at(i);
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat entry {};
+        if (::lstat(name.constData(), &entry) != 0)
+            return {};
+        struct stat target {};
+        if (S_ISLNK(entry.st_mode) && ::stat(name.constData(), &target) != 0 && errno == ENOENT)
+            return folder;
+    }
+    return {};
+}
+
+} // namespace
+
 QString fileNamed(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -27,8 +51,15 @@ QString fileNamed(const QString& path)
     const int error = errno;
     struct stat link {};
     const bool isLink = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    if (error == ENOENT && !isLink)
-        return absolute;
+    if (error == ENOENT && !isLink) {
+        const QString folder = folderLinkToNothing(absolute);
+        if (folder.isEmpty())
+            return absolute;
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("La cartella '%1' è un collegamento simbolico a '%2', dove non c'è nessuna cartella: "
+                                    "il file '%3' non si può raggiungere.")
+                         .arg(folder, QFile::symLinkTarget(folder), absolute));
+    }
     if (error == ELOOP) {
         throw Errore(Errore::FileNonTrovato,
                      QStringLiteral("Il percorso '%1' passa per collegamenti simbolici che rimandano l'uno all'altro senza "

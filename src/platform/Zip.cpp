@@ -93,7 +93,8 @@ bool entryNames(const QString& archivePath, QStringList& names, QString* error)
     return true;
 }
 
-Extraction extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath, qint64 maxSize)
+Extraction extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath, qint64 maxSize,
+                        const QByteArray& header)
 {
     using Failure = Extraction::Failure;
     const auto fail = [](Failure failure, const QString& text) { return Extraction{failure, text}; };
@@ -125,18 +126,35 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
     if (!archive->open(index))
         return fail(Failure::Damaged, errorText(archive->failure()));
 
+    // The first bytes tell the kind of file before anything is written: an entry of another kind,
+    // as long as the disk allows, is never written out only to be refused.
+    char buffer[64 * 1024];
+    qint64 got = 0;
+    while (got < header.size()) {
+        const qint64 more = archive->read(buffer + got, header.size() - got);
+        if (more < 0)
+            return fail(Failure::Damaged, errorText(archive->failure()));
+        if (more == 0)
+            break;
+        got += more;
+    }
+    if (!QByteArrayView(buffer, got).startsWith(header))
+        return fail(Failure::WrongKind, QStringLiteral("il file %1 dell'archivio non è del tipo atteso").arg(entryName));
+
     // Owner-only from its creation: the entry is never readable by others on its way in.
     ReplacementFile out(targetPath, QStringLiteral(".unzip-"));
     if (!out.isValid())
         return fail(Failure::WriteError, out.errorString());
     quint64 total = 0;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = archive->read(buffer, sizeof buffer);
-        if (got < 0)   // also a CRC mismatch at the end of the entry
-            return fail(Failure::Damaged, errorText(archive->failure()));
-        if (got == 0)
-            break;
+    // The buffer holds the header's bytes already, when there are any.
+    for (;; got = 0) {
+        if (got == 0) {
+            got = archive->read(buffer, sizeof buffer);
+            if (got < 0)   // also a CRC mismatch at the end of the entry
+                return fail(Failure::Damaged, errorText(archive->failure()));
+            if (got == 0)
+                break;
+        }
         total += static_cast<quint64>(got);
         if (total > size)
             return fail(Failure::Damaged, QStringLiteral("il file %1 dell'archivio è più lungo di quanto dichiara").arg(entryName));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,7 @@ struct Extraction {
         Unreadable,   // not a zip archive, or it cannot be read
         NotFound,     // no entry of that name
         TooLarge,     // the entry declares more than the caller's limit
+        WrongKind,    // the entry does not begin with the bytes the caller expects
         NoSpace,      // the target's file system has not the room for the entry
         Damaged,      // the bytes do not match the entry (CRC, more or fewer than declared)
         WriteError,   // the target cannot be written
@@ -63,10 +65,11 @@ struct Extraction {
 // Extracts one entry to targetPath: the bytes are written to a temporary file beside targetPath
 // and renamed over it only after the whole entry has been read and checked (size and CRC). On
 // failure targetPath is as it was. An entry is refused before a byte is written when it declares
-// more than maxSize bytes or more than the target's file system has free; reading stops at the
-// size it declares, so an entry that expands beyond it never fills the disk.
+// more than maxSize bytes or more than the target's file system has free, or when its first bytes
+// are not header (the mark of the kind of file expected; empty: any); reading stops at the size it
+// declares, so an entry that expands beyond it never fills the disk.
 Extraction extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath,
-                        qint64 maxSize);
+                        qint64 maxSize, const QByteArray& header = {});
 
 } // namespace Zip
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "core/SalvaRighe.h"
 #include "core/Campi.h"
+#include "core/Connessione.h"
+#include "core/DataEnvironment.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
 #include "core/FuocoDopoRifiuto.h"
@@ -258,6 +260,36 @@ void Riass::RiassegnaCorsi(const QString& modo)
             corsi << cmbCorso->itemData(i).toString();
     }
 
+    // The moves are one write transaction, begun first: another program in the middle of a write
+    // is waited for there, in words, as the database update waits for it (its Annulla gives the
+    // reassignment up, nothing moved, and the window stays), and once it is begun no other
+    // program's write can hold up what this command reads and writes, the component's question
+    // included. Each course is a step of its own inside it, undone alone when it fails.
+    const QString titolo = QStringLiteral("Riassegnazione Corsi");
+    platform::Database& db = DE().CorsiDB;
+    QString motivo;
+    if (!PassoInAttesa(this, UsoEsclusivo::Scrittura, [&db] { db.begin(); }, &motivo)) {
+        MsgBox(motivo + QStringLiteral("\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."), Msg::Critical,
+               titolo);
+        return;
+    }
+    struct Scrittura {
+        platform::Database& db;
+        bool aperta = true;
+        void annulla()
+        {
+            if (!aperta)
+                return;
+            aperta = false;
+            try {
+                db.rollback();
+            } catch (const Errore&) {
+                // The connection's end rolls it back.
+            }
+        }
+        ~Scrittura() { annulla(); }
+    } scrittura{db};
+
     using Responsabile = DatiRiass::Responsabile;
     QHash<QString, Responsabile> responsabili;   // by course; a course not named keeps its component
     const bool daOccasionale = DatiRiass::SedeOccasionale(da);
@@ -290,7 +322,7 @@ void Riass::RiassegnaCorsi(const QString& modo)
     }
 
     platform::Busy::set();
-    QStringList nonSpostati;
+    QHash<QString, QString> nonSpostati;   // by course: why
     for (const QString& corso : corsi) {
         try {
             DatiRiass::SpostaCorso(da, corso, a, responsabili.value(corso));
@@ -298,27 +330,45 @@ void Riass::RiassegnaCorsi(const QString& modo)
             // Printed before the database was taken exclusively: no course can move, and the
             // window only shows the sites as stored.
             if (e.numero() == ErroreDomandaStampata) {
+                scrittura.annulla();
+                platform::Busy::clear();
                 AvvisaDomandaStampata();
                 conTrappola([this] { CaricaSediDa(); });
                 seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
                 mostraSolaLettura();
                 return;
             }
-            nonSpostati << corso + kSeparatore + e.descrizione();
+            nonSpostati.insert(corso, e.descrizione());
+        }
+    }
+    // A commit refused (another program reading the file for longer than the connection waits)
+    // undoes every move: none of them is stored.
+    try {
+        db.commit();
+        scrittura.aperta = false;
+    } catch (const Errore& e) {
+        scrittura.annulla();
+        for (const QString& corso : corsi) {
+            if (!nonSpostati.contains(corso))
+                nonSpostati.insert(corso, e.descrizione());
         }
     }
     platform::Busy::clear();
 
-    const QString titolo = QStringLiteral("Riassegnazione Corsi");
     if (nonSpostati.isEmpty()) {
         MsgBox(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Information, titolo);
     } else {
+        QStringList righe;
+        for (const QString& corso : corsi) {
+            if (nonSpostati.contains(corso))
+                righe << corso + kSeparatore + nonSpostati.value(corso);
+        }
         const QString esito = nonSpostati.size() == corsi.size()
                                   ? QStringLiteral("RIASSEGNAZIONE NON EFFETTUATA.")
                                   : QStringLiteral("RIASSEGNAZIONE EFFETTUATA SOLO IN PARTE.");
         MsgBox(esito + QStringLiteral("\r\n\r\nI seguenti corsi non sono stati spostati e restano nella sede di "
                                       "partenza:\r\n")
-                   + nonSpostati.join(QStringLiteral("\r\n")),
+                   + righe.join(QStringLiteral("\r\n")),
                Msg::Exclamation, titolo);
     }
 

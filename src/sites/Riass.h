@@ -5,8 +5,10 @@
 // its partners and delegated expense sub-items follow it, and its responsible component is asked
 // (own component -> occasional site, through CompoRes), cleared (occasional site -> own
 // component), or, between occasional sites, kept where it uses the new site too and asked
-// otherwise. Each course moves whole or not at all; the closing message names those that could
-// not be moved. The caller opens the database exclusively before and reopens it afterwards.
+// otherwise. Each course moves whole or not at all, and one Sposta is one write transaction,
+// begun before anything is read or asked: another program in the middle of a write is waited for
+// in words, whose Annulla moves nothing and keeps the window. The closing message names those that
+// could not be moved. The caller opens the database exclusively before and reopens it afterwards.
 
 #include <QDialog>
 #include <QString>

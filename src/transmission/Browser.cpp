@@ -19,7 +19,6 @@
 #include "transmission/ControlloVersione.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -181,7 +180,7 @@ bool Browser::CreaZipBaseDati()
         QStringList voci;
         QString motivo;
         if (!platform::Zip::entryNames(mFileZipAssistenza, voci, &motivo)
-            || voci != QStringList{QFileInfo(database).fileName()})
+            || voci != QStringList{NomeInArchivio(database)})
             throw Errore(Errore::FormatoNonValido,
                          QStringLiteral("L'archivio %1 non contiene la base dati come previsto. %2")
                              .arg(mFileZipAssistenza, motivo));

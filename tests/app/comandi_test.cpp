@@ -143,9 +143,11 @@ void domandaStampata()
 const Finestra finestre[] = {
     // The database update and the exit need the file itself: another workstation that holds it is
     // told, the update given up with nothing changed, and the program ends as without the hold
-    // (the rotating copy not taken).
+    // (the rotating copy not taken). The reassignment waits for it in words from its first count,
+    // and gives up, nothing changed, when the wait ends.
     {"Main", [] { return Aperta(&Main::istanza(), [](QWidget*) { Main::rilascia(); }); },
      {{"pulsante cmdAggInst", "L'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata."},
+      {"pulsante cmdSpostaCorsi", "La riassegnazione dei corsi non è stata eseguita."},
       {"pulsante cmdEsci", "Errore nella copia di riserva"},
       {"chiusura", "Errore nella copia di riserva"}}},
     {"MDI_Main", [] { return Aperta(&MDI_Main::istanza(), [](QWidget*) { MDI_Main::rilascia(); }); }},

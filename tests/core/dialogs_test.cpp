@@ -21,6 +21,7 @@
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
+#include "support/SymbolicLinks.h"
 #include "support/TempProgramFolder.h"
 #include "support/UnwritableDatabase.h"
 
@@ -722,7 +723,8 @@ struct CasoSfoglia {
 // Catches a database file taken on its name alone: a text file named .mdb, another program's
 // SQLite file or a path typed in the file dialog went into QUORVA.INI, the program ended for the
 // restart, and every start after it ended on the engine's "not a database" until the file was
-// edited by hand. Each is refused with a box naming the file: the dialog keeps the database in
+// edited by hand. Each is refused with a box naming the file (a link that leads nowhere, where it
+// leads, not as a file that cannot be read): the dialog keeps the database in
 // force, the save writes nothing to the file and the program goes on. A shared database that
 // another workstation holds was refused as damaged: it is refused as in use, to be chosen again
 // later, without asking for another file. So was one that a workstation left in the middle of an
@@ -742,6 +744,9 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
         primaAltro << folder.readFile(f);
     ASSERT_GT(primaAltro.last().size(), 32) << "the writer left no transaction in its -wal";
     const QString digitato = folder.file(QStringLiteral("nessuna/cartella/QUORVA.mdb"));
+    // The link to the shared database, with the shared folder not there.
+    const QString collegamento = folder.file(QStringLiteral("dati.mdb"));
+    ASSERT_TRUE(makeLink("condivisa-assente/QUORVA.mdb", collegamento));
     const QString buono = folder.copyEmptyDatabase(QStringLiteral("copia/QUORVA.mdb"));
     const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
     HeldDatabase altraPostazione(tenuto);
@@ -762,6 +767,10 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
          QStringLiteral("Il file ") + altroInScrittura + QStringLiteral(" non è una base dati del programma (mancano: "),
          true},
         {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" ("),
+         true},
+        {"a link that leads nowhere", collegamento,
+         QStringLiteral("Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun file.")
+             .arg(collegamento, folder.file(QStringLiteral("condivisa-assente/QUORVA.mdb"))),
          true},
         {"a database another workstation holds", tenuto, rifiutoInUso(tenuto), false},
         {"a database left mid-update that this user may not write", bloccato,

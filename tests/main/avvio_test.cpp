@@ -22,6 +22,7 @@
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
+#include "support/SymbolicLinks.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 #include "support/UnwritableDatabase.h"
@@ -698,6 +699,80 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
         }
         altra.expectTold();
         posto.verifica();
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        TearDown();
+    }
+}
+
+// Catches a path set that leads to no file now called a missing database ("File base dati non
+// presente", whose 'Sì', the default, emptied the installation settings): a symbolic link to a
+// shared folder that is not mounted (the database's own link or its folder's), a loop of links, a
+// folder on the way that this user may not pass. The database may well be whole where the path
+// leads: the box names the path set, the link
+// and where it leads (or why the folder cannot be passed) and the setting that names it, says that
+// the setting stays, and the program ends, QUORVA.INI byte for byte as it was.
+TEST_F(AvvioBaseDatiTest, APathThatLeadsNowhereIsToldAndTheSettingsStay)
+{
+    struct Caso {
+        const char* nome;
+        const char* impostata;   // [BaseDati] Database, in the program folder
+        std::function<void(TempProgramFolder&)> prepara;
+        QString motivo;          // the box's first line, <cartella> for the program folder
+        bool permessi = false;   // the folder's permission bits count (as for any user)
+    };
+    const Caso casi[] = {
+        {"a link to a shared folder that is not there", "dati.mdb",
+         [](TempProgramFolder& f) { ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", f.file(QStringLiteral("dati.mdb")))); },
+         QStringLiteral("Il file '<cartella>/dati.mdb' è un collegamento simbolico a '<cartella>/condivisa/QUORVA.mdb', "
+                        "dove non c'è nessun file.")},
+        {"a folder link to a shared folder that is not there", "condivisa/QUORVA.mdb",
+         [](TempProgramFolder& f) { ASSERT_TRUE(makeLink("nas/quorva", f.file(QStringLiteral("condivisa")))); },
+         QStringLiteral("La cartella '<cartella>/condivisa' è un collegamento simbolico a '<cartella>/nas/quorva', dove "
+                        "non c'è nessuna cartella: il file '<cartella>/condivisa/QUORVA.mdb' non si può raggiungere.")},
+        {"a loop of links", "dati.mdb",
+         [](TempProgramFolder& f) {
+             ASSERT_TRUE(makeLink("anello.mdb", f.file(QStringLiteral("dati.mdb"))));
+             ASSERT_TRUE(makeLink("dati.mdb", f.file(QStringLiteral("anello.mdb"))));
+         },
+         QStringLiteral("Il percorso '<cartella>/dati.mdb' passa per collegamenti simbolici che rimandano l'uno "
+                        "all'altro senza fine: non indica nessun file.")},
+        {"a folder on the way that this user may not pass", "chiusa/QUORVA.mdb",
+         [](TempProgramFolder& f) {
+             f.copyEmptyDatabase(QStringLiteral("chiusa/QUORVA.mdb"));
+             ASSERT_TRUE(QFile::setPermissions(f.file(QStringLiteral("chiusa")), QFile::ReadOwner | QFile::WriteOwner));
+         },
+         QStringLiteral("Impossibile raggiungere il file indicato da '<cartella>/chiusa/QUORVA.mdb': "), true},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder;
+        folder.writeIni(iniAvvio("Multiutenza", "SERVER", QString::fromUtf8(caso.impostata)));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        ASSERT_NO_FATAL_FAILURE(caso.prepara(folder));
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QString(caso.motivo).replace(QStringLiteral("<cartella>"), folder.path()), Msg::Ok,
+                         QStringLiteral("Imposta base dati"), Msg::Critical);
+            std::optional<PermissionBitsCount> comeUtente;
+            if (caso.permessi)
+                comeUtente.emplace();
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            comeUtente.reset();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.contains(
+                QStringLiteral(".\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è indicato "
+                               "dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
+                + folder.iniPath() + QStringLiteral(".\r\n\r\n")))
+                << boxes.shown().first().text.toStdString();
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(
+                QStringLiteral("L'impostazione non è stata modificata: quando il file sarà di nuovo raggiungibile da "
+                               "questa postazione (per esempio, collegata la cartella condivisa in cui si trova), il "
+                               "programma potrà essere avviato di nuovo.\r\nIl programma verrà terminato.")))
+                << boxes.shown().first().text.toStdString();
+        }
+        QFile::setPermissions(folder.file(QStringLiteral("chiusa")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_FALSE(DE().CorsiDB.isOpen());
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
         TearDown();

@@ -1181,9 +1181,11 @@ TEST_F(MainTest, ReassignmentRefusals)
 }
 
 // Catches the reassignment under another program's write: it waited 5 s under the busy pointer
-// and then ended the program. The wait is told in words over the main window; its Annulla gives
-// the reassignment up in one box, the database shared again and the program going on, and a file
-// let go while the window stands is opened alone for the reassignment.
+// and then ended the program, at its exclusive opening (the other program's write begun while the
+// user read the question) and at its counts of the courses and sites before the question (the
+// Retry box, whose Annulla ended the program). Each wait is told in words over the main window;
+// its Annulla gives the reassignment up in one box, the database shared again and the program going
+// on, and a file let go while the window stands is opened alone for the reassignment.
 TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
 {
     // A workstation of a shared database, whose connection the reassignment reopens.
@@ -1197,32 +1199,44 @@ TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
     // The main window's load sets the busy pointer, which its first activation clears.
     platform::Busy::clear();
     const QString titolo = QStringLiteral("Riassegnazione Corsi");
-    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
-        SCOPED_TRACE(caso.name);
-        const int primaAperte = aperte;
-        // The other program starts its write while the user reads the question.
-        std::optional<HeldUntilWaitWindow> altra;
-        {
-            ScriptedMessages boxes;
-            boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo)
-                .whenShown([&altra, &caso] {
-                    altra.emplace(gDatabase, caso.ending);
-                    ASSERT_TRUE(altra->held()) << altra->output().constData();
-                });
-            if (caso.givenUp()) {
-                boxes.expect(QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante."
-                                            "\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."),
-                             Msg::Ok, titolo, Msg::Critical)
-                    .whenShown([&altra] { altra->release(); });
+    const QString domanda = QStringLiteral("nessuna installazione CLIENT sia connessa");
+    for (const bool primaDeiConteggi : {false, true}) {
+        for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+            SCOPED_TRACE(primaDeiConteggi ? "held before the counts" : "held at the question");
+            SCOPED_TRACE(caso.name);
+            const int primaAperte = aperte;
+            std::optional<HeldUntilWaitWindow> altra;
+            if (primaDeiConteggi) {
+                altra.emplace(gDatabase, caso.ending);
+                ASSERT_TRUE(altra->held()) << altra->output().constData();
             }
-            main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+            {
+                ScriptedMessages boxes;
+                // Given up before the counts, the question is never asked.
+                if (!primaDeiConteggi || !caso.givenUp()) {
+                    boxes.expect(domanda, Msg::Yes, titolo).whenShown([&altra, &caso, primaDeiConteggi] {
+                        // The other program starts its write while the user reads the question.
+                        if (primaDeiConteggi)
+                            return;
+                        altra.emplace(gDatabase, caso.ending);
+                        ASSERT_TRUE(altra->held()) << altra->output().constData();
+                    });
+                }
+                if (caso.givenUp()) {
+                    boxes.expect(QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche "
+                                                "istante.\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."),
+                                 Msg::Ok, titolo, Msg::Critical)
+                        .whenShown([&altra] { altra->release(); });
+                }
+                EXPECT_NO_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")));
+            }
+            ASSERT_TRUE(altra.has_value());
+            altra->expectTold();
+            EXPECT_EQ(aperte, primaAperte + (caso.givenUp() ? 0 : 1));
+            EXPECT_TRUE(DE().CorsiDB.isOpen());
+            EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         }
-        ASSERT_TRUE(altra.has_value());
-        altra->expectTold();
-        EXPECT_EQ(aperte, primaAperte + (caso.givenUp() ? 0 : 1));
-        EXPECT_TRUE(DE().CorsiDB.isOpen());
-        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 

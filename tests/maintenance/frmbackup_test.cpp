@@ -1,4 +1,5 @@
 #include "maintenance/frmBackup.h"
+#include "maintenance/ArchivioBaseDati.h"
 
 #include "Ambiente.h"
 
@@ -135,6 +136,15 @@ bool fattaAlle(const QString& percorso, const QDateTime& quando)
     QFile f(percorso);
     return f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime);
 }
+
+// The bound of a database in an archive, lowered while the object lives.
+class LimiteAbbassato {
+public:
+    explicit LimiteAbbassato(qint64 byte) { ImpostaDimensioneMassimaBaseDati(byte); }
+    ~LimiteAbbassato() { ImpostaDimensioneMassimaBaseDati(0); }
+    LimiteAbbassato(const LimiteAbbassato&) = delete;
+    LimiteAbbassato& operator=(const LimiteAbbassato&) = delete;
+};
 
 const QString kInUso = QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione."
                                       "\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione.");
@@ -992,8 +1002,9 @@ TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseKeepsItsBytes)
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
 }
 
-// Catches a restore that trusts the archive: more than one entry, a folder or parent path, another
-// name, or no archive at all must be refused with the database file untouched and nothing written.
+// Catches a restore that trusts the archive: more than one entry, a folder or parent path, a file
+// that is no database of the program by its name, or no archive at all must be refused with the
+// database file untouched and nothing written.
 TEST_F(FrmBackupTest, HostileArchiveRefused)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "corrente"});
@@ -1005,7 +1016,8 @@ TEST_F(FrmBackupTest, HostileArchiveRefused)
         {"folder path", {{"sub/QUORVA.mdb", "x"}}},
         {"parent path", {{"../QUORVA.mdb", "x"}}},
         {"absolute path", {{"/tmp/QUORVA.mdb", "x"}}},
-        {"other name", {{"Altro.mdb", "x"}}},
+        {"a file of another kind", {{"QUORVA.db", "x"}}},
+        {"a name that is only the extension", {{".mdb", "x"}}},
     };
     frmBackup f(&main);
     ASSERT_TRUE(f.Form_Load());
@@ -1033,7 +1045,7 @@ TEST_F(FrmBackupTest, HostileArchiveRefused)
     EXPECT_FALSE(QFileInfo::exists(amb.folder.path() + "/../QUORVA.mdb") &&
                  readBytes(amb.folder.path() + "/../QUORVA.mdb") == "x");
     EXPECT_FALSE(QFileInfo::exists(file("sub/QUORVA.mdb")));
-    EXPECT_FALSE(QFileInfo::exists(file("Altro.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(file("QUORVA.db")));
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
     f.cmdEsci_Click();
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"corrente"});
@@ -1101,9 +1113,16 @@ TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
         prova(c.motivo);
     }
     {
+        // Told by its first bytes, before anything is written.
         SCOPED_TRACE("1 MB expanding to 1 GiB");
         ZipFixtures::write(archivio, "QUORVA.mdb", bomba.deflated, bomba.crc, quint64(bomba.size));
-        prova("supera 512 MB");
+        prova("Il file contenuto nell'archivio non è una base dati.");
+    }
+    {
+        // Told by what it declares, before anything is read, where the bound is lower.
+        SCOPED_TRACE("1 GiB declared, over a bound of 256 MiB");
+        const LimiteAbbassato limite(qint64(256) << 20);
+        prova("Il file contenuto nell'archivio supera 256 MB, la dimensione massima di una base dati");
     }
     EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
@@ -1487,4 +1506,141 @@ TEST_F(FrmBackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_TRUE(QFile::rename(altrove, cartella));
     f.cmdEsci_Click();
+}
+
+// Catches the save writing an archive that the restore then refuses: "Backup eseguito con
+// successo." for a 1.24 GB database, then "Il file contenuto nell'archivio supera 512 MB: non è una
+// base dati del programma.". Save and restore keep one bound, the largest database the engine can
+// make, no lower than a terabyte; lowered here below the database's size, the save refuses in words
+// what the restore refuses, writing nothing and keeping the archive written before, and an archive of
+// that database made otherwise is refused by the restore before anything is extracted; at the
+// database's own size both go through.
+TEST_F(FrmBackupTest, SaveAndRestoreKeepOneBound)
+{
+    EXPECT_GE(DimensioneMassimaBaseDati(), qint64(1) << 40);
+    salvaAsse("corrente");
+    const QByteArray archivioPrima = readBytes(file("QUORVA.zip"));
+    const qint64 occupa = QFileInfo(gDatabase).size();
+    std::optional<LimiteAbbassato> limite(std::in_place, occupa - 1);
+    const QString grande = file("Grande.zip");
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileBak->setText(file("QUORVA.zip"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("Backup fallito\r\n\r\nLa base dati occupa %1 KB, più di %2 KB, la dimensione "
+                                        "massima di una base dati che il recupero accetta: l'archivio non è stato scritto.")
+                             .arg((occupa + 1023) / 1024)
+                             .arg((occupa - 1 + 1023) / 1024),
+                         Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+            f.cmdConfermaBak_Click();
+        }
+        EXPECT_EQ(readBytes(file("QUORVA.zip")), archivioPrima);
+        EXPECT_EQ(fileBackup(), QString());
+        EXPECT_TRUE(QDir(amb.folder.path()).entryList({".salvataggio-*", ".zip-*"}, QDir::Dirs | QDir::Files | QDir::Hidden).isEmpty());
+
+        ASSERT_TRUE(platform::Zip::writeArchive(grande, {gDatabase}));
+        const QByteArray database = readBytes(gDatabase);
+        f.txtFileZip->setText(grande);
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("Recupero fallito\r\n\r\nIl file contenuto nell'archivio supera %1 KB, la "
+                                        "dimensione massima di una base dati: non è una base dati del programma.")
+                             .arg((occupa - 1 + 1023) / 1024),
+                         Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+            f.cmdConfermaZip_Click();
+        }
+        EXPECT_EQ(readBytes(gDatabase), database);
+        EXPECT_TRUE(copieConservate().isEmpty());
+        f.cmdEsci_Click();
+    }
+    limite.reset();
+    limite.emplace(occupa);
+    salvaInQuorvaZip();
+    EXPECT_NE(readBytes(file("QUORVA.zip")), archivioPrima);
+    amb.esegui("UPDATE Asse SET DesAsse = ?", {"dopo"});
+    ripristinaQuorvaZip();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"corrente"});
+}
+
+// Catches one database under two names making two kinds of archive: a save through a link
+// (dati.mdb, leading to the shared QUORVA.mdb) wrote its entry as dati.mdb, and an archive of the
+// database saved under its own name (a colleague's) was then refused at that workstation
+// ("L'archivio deve contenere soltanto il file della base dati dati.mdb."), the copy kept named
+// after the link (dati_prima_del_recupero_...). The file the link names is the database: saved
+// through the link or by the file's own name the archive holds QUORVA.mdb, and restores through the
+// other name, the copy kept named after that file; an archive that an earlier version saved
+// through the link, holding dati.mdb, restores by the file's own name too.
+TEST_F(FrmBackupTest, OneDatabaseUnderTwoNamesMakesOneArchive)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString cartella = amb.folder.file("condivisa");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString condivisa = cartella + "/QUORVA.mdb";
+    ASSERT_TRUE(QFile::rename(gDatabase, condivisa));
+    const QString collegamento = file("dati.mdb");
+    ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", collegamento));
+    const auto asse = [&condivisa](const char* nuovo = nullptr) {
+        platform::Database d;
+        d.open(condivisa, platform::Database::Mode::Shared);
+        if (nuovo)
+            d.exec("UPDATE Asse SET DesAsse = ?", {QString::fromUtf8(nuovo)});
+        return d.scalar("SELECT DesAsse FROM Asse").toString();
+    };
+    const auto conservate = [this](const char* nome) {
+        return QDir(amb.folder.path()).entryList({QString::fromUtf8(nome) + "_prima_del_recupero_*"}, QDir::Files);
+    };
+    const QString archivio = file("Copia.zip");
+    const auto ripristina = [&](const QString& comeImpostata) {
+        for (const QString& copia : conservate("*"))
+            QFile::remove(file(copia));
+        asse("corrente");
+        Impostazioni::Database.scrivi(comeImpostata);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(archivio);
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        f.cmdEsci_Click();
+        EXPECT_EQ(asse(), "salvato");
+        EXPECT_EQ(linkText(collegamento), "condivisa/QUORVA.mdb");
+        EXPECT_EQ(conservate("QUORVA").size(), 1);
+        EXPECT_EQ(conservate("dati"), QStringList());
+    };
+    const struct {
+        const char* caso;
+        QString salvataCome;
+        QString ripristinataCome;
+    } casi[] = {
+        {"saved through the link, restored by the file's own name", "dati.mdb", condivisa},
+        {"saved by the file's own name, restored through the link", condivisa, "dati.mdb"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        asse("salvato");
+        Impostazioni::Database.scrivi(c.salvataCome);
+        {
+            frmBackup f(&main);
+            ASSERT_TRUE(f.Form_Load());
+            f.txtFileBak->setText(archivio);
+            ScriptedMessages boxes;
+            boxes.expect("Backup eseguito con successo.", Msg::Ok);
+            f.cmdConfermaBak_Click();
+            f.cmdEsci_Click();
+        }
+        QStringList voci;
+        ASSERT_TRUE(platform::Zip::entryNames(archivio, voci));
+        EXPECT_EQ(voci, QStringList{"QUORVA.mdb"});
+        ripristina(c.ripristinataCome);
+    }
+    {
+        SCOPED_TRACE("an earlier version's archive saved through the link");
+        asse("salvato");
+        ASSERT_TRUE(platform::Zip::writeArchive(archivio, QList<platform::Zip::Entry>{{QStringLiteral("dati.mdb"), condivisa}}));
+        ripristina(condivisa);
+    }
 }

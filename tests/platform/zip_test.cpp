@@ -69,6 +69,11 @@ TEST(Zip, RoundTripStoresBareNamesAndBytes)
     const auto extracted = platform::Zip::extractEntry(dir.filePath("copy.zip"), "data.mdb", dir.filePath("out.mdb"), kLimit);
     ASSERT_TRUE(extracted.ok()) << extracted.error.toStdString();
     EXPECT_EQ(readBytes(dir.filePath("out.mdb")), bytes);
+    // The bytes read first to tell the kind of file are written too, whole.
+    const auto withHeader = platform::Zip::extractEntry(dir.filePath("copy.zip"), "data.mdb", dir.filePath("out2.mdb"),
+                                                       kLimit, bytes.left(16));
+    ASSERT_TRUE(withHeader.ok()) << withHeader.error.toStdString();
+    EXPECT_EQ(readBytes(dir.filePath("out2.mdb")), bytes);
     // Both hold the database: neither may be readable by other users.
     EXPECT_EQ(QFile::permissions(dir.filePath("copy.zip")) & kOthers, QFileDevice::Permissions());
     EXPECT_EQ(QFile::permissions(dir.filePath("out.mdb")) & kOthers, QFileDevice::Permissions());
@@ -140,7 +145,8 @@ TEST(Zip, FailedExtractionLeavesTargetAlone)
 }
 
 // Catches an archive whose entry expands beyond all reason (1 MB to 1 GiB) being extracted: it is
-// refused by what it declares before a byte is written; one that declares little and expands to
+// refused by what it declares before a byte is written, or, where the caller takes that much, by
+// its first bytes that are not the kind of file expected; one that declares little and expands to
 // more stops at what it declared; one that declares more than the disk has free is refused too.
 TEST(Zip, ExpansionIsBounded)
 {
@@ -154,8 +160,11 @@ TEST(Zip, ExpansionIsBounded)
         quint64 declared;
         qint64 limit;
         Failure failure;
+        QByteArray header = {};
     } cases[] = {
         {"declares its 1 GiB", quint64(bomb.size), kLimit, Failure::TooLarge},
+        {"declares its 1 GiB, not the kind expected", quint64(bomb.size), qint64(1) << 40, Failure::WrongKind,
+         QByteArray("SQLite format 3\0", 16)},
         {"declares 1 MiB, expands to 1 GiB", 1024 * 1024, kLimit, Failure::Damaged},
         {"declares more than any disk holds", quint64(1) << 60, std::numeric_limits<qint64>::max(), Failure::NoSpace},
     };
@@ -165,7 +174,7 @@ TEST(Zip, ExpansionIsBounded)
         ZipFixtures::write(archive, "QUORVA.mdb", bomb.deflated, bomb.crc, c.declared);
         QStringList names;
         ASSERT_TRUE(platform::Zip::entryNames(archive, names));
-        const auto extracted = platform::Zip::extractEntry(archive, "QUORVA.mdb", target, c.limit);
+        const auto extracted = platform::Zip::extractEntry(archive, "QUORVA.mdb", target, c.limit, c.header);
         EXPECT_EQ(extracted.failure, c.failure) << extracted.error.toStdString();
         EXPECT_FALSE(hasEnglishWords(extracted.error)) << extracted.error.toStdString();
         EXPECT_EQ(readBytes(target), QByteArray("keep me"));

@@ -11,10 +11,11 @@
 #include "sites/CompoRes.h"
 #include "sites/Riass.h"
 
+#include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
-#include "support/SecondConnection.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -294,31 +295,58 @@ TEST_F(RiassTest, OccasionalToOccasionalAsksOnlyForComponentsThatDoNotFit)
     EXPECT_EQ(corsi().mid(5), (QStringList{"1001/0001/GO1/2", "1001/0002/GO2/1"}));
 }
 
-// A long write at another workstation holds the file when a move between two occasional sites
-// looks up the components that the target admits. Catches one failure told twice (the province's
-// own box, then the window's Retry box), and the look-up going on with an empty province: the Retry
-// box comes alone, and Riprova, once the file is free, moves the course with its component, which
-// uses the target too, without asking for another.
-TEST_F(RiassTest, ComponentsOfTheTargetAreReadUnderTheWindowsTrap)
+// Another program in the middle of a write, one that keeps readers out or one that they read past,
+// when a move between two occasional sites is asked for. Catches the move meeting it under the busy
+// pointer: the look-up of the components that the target admits ended in the Retry box, whose
+// Annulla ended the program, and the move itself, after the connection's 5 s, in "RIASSEGNAZIONE NON
+// EFFETTUATA.", where the database update waits for such a write in words. The move's write
+// transaction is begun first, in a wait told in words over the window: its Annulla moves nothing, in
+// one box, and the window stays; a write that ends while the window stands lets the move go on, the
+// course keeping its component, which uses the target too, without asking for another, and the
+// closing box comes with the write transaction over.
+TEST_F(RiassTest, AMoveUnderAnotherProgramsWriteWaitsInWords)
 {
     esegui("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, "
            "CodComune, Indirizzo) VALUES (5, 1002, 'A', 12, 'UO', 'AULA DUE', '001002', 'VIA AULA DUE')");
     esegui("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 2, 1002)");
-    Riass w(nullptr);
-    w.show();
-    scegli(w.cmbSedeDa, 1001);
-    scegli(w.cmbSedeA, 1002);
-    ShortStoreWait breve(DE().CorsiDB);
-    std::unique_ptr<SecondConnection> lunga;
-    TakeHold(gDatabase, lunga)();
-    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
-                  Msg::RetryCancel + Msg::Exclamation)
-        .whenShown([&lunga] { lunga.reset(); });
-    boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok);
-    ModalScript nessuna;
-    w.cmdConfer->click();
-    EXPECT_EQ(boxes->pending(), 0);
-    EXPECT_EQ(corsi().mid(5), (QStringList{"1002/0001/GO1/2"}));
+    const QStringList prima = corsi();
+    for (const HeldDatabase::Mode modo : {HeldDatabase::Mode::Locked, HeldDatabase::Mode::Storing}) {
+        for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+            SCOPED_TRACE(modo == HeldDatabase::Mode::Locked ? "a write that keeps readers out" : "a write readers pass");
+            SCOPED_TRACE(caso.name);
+            Riass w(nullptr);
+            w.show();
+            scegli(w.cmbSedeDa, 1001);
+            scegli(w.cmbSedeA, 1002);
+            HeldUntilWaitWindow altra(gDatabase, caso.ending, {}, modo);
+            ASSERT_TRUE(altra.held()) << altra.output().constData();
+            ModalScript nessuna;
+            if (caso.givenUp()) {
+                boxes->expect(QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante."
+                                             "\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."),
+                              Msg::Ok, kTitolo, Msg::Critical)
+                    .whenShown([&altra] { altra.release(); });
+            } else {
+                boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok, kTitolo, Msg::Information)
+                    .whenShown([] { EXPECT_FALSE(DE().CorsiDB.inTransaction()); });
+            }
+            w.cmdConfer->click();
+            EXPECT_EQ(boxes->pending(), 0);
+            altra.expectTold();
+            EXPECT_FALSE(DE().CorsiDB.inTransaction());
+            if (caso.givenUp()) {
+                EXPECT_EQ(corsi(), prima);
+                // The window stays as the user left it, for another try.
+                EXPECT_EQ(Riass::VoceSede(1001, QStringLiteral("AULA OCCASIONALE"), {}, QStringLiteral("VIA AULA")),
+                          w.cmbSedeDa->currentText());
+                EXPECT_TRUE(w.cmdConfer->isEnabled());
+            } else {
+                EXPECT_EQ(corsi().mid(5), (QStringList{"1002/0001/GO1/2"}));
+                // Back where it was, for the next case.
+                esegui("UPDATE CorsiProp SET SedeInteressata = 1001 WHERE Guid = 'GO1'");
+            }
+        }
+    }
 }
 
 // Catches a course half moved when a step fails (its row moved, its sub-items not), the other
