@@ -538,14 +538,19 @@ struct Aperta {
     QString driver;
 };
 
-// Closes CorsiDB and remembers how it was open, so that a failed put-back can reopen it.
-std::optional<Aperta> chiudi()
+// Closes CorsiDB and remembers how it was open, so that a failed put-back can reopen it. Where it
+// held the database base alone (the update around the put-back), its lock passes to solo: no other
+// workstation opens the database between the close and the put-back.
+std::optional<Aperta> chiudi(const QString& base, platform::DatabaseLock& solo)
 {
     platform::Database& db = DE().CorsiDB;
     if (!db.isOpen())
         return std::nullopt;
     Aperta a{db.path(), db.mode(), db.driver()};
-    db.close();
+    if (a.mode == platform::Database::Mode::Exclusive && platform::DatabaseFile::fileNamedOrAsIs(a.path) == base)
+        solo = db.closeKeepingLock();
+    else
+        db.close();
     return a;
 }
 
@@ -569,19 +574,21 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* c
     const FinestraFerma ferma(genitore);
     std::optional<Aperta> chiusa;
     try {
-        chiusa = chiudi();
         // A database named through a symbolic link is the file the link names, which the other
         // workstations open: that file is replaced and the link stays (a link to nothing is
         // refused in words). The copy lies beside it, where the update made it.
         const QString base = FileBaseDati(percorso);
+        // No other workstation opens the database while it is replaced: one that had it open would
+        // go on writing into a file that is no longer the database.
+        platform::DatabaseLock solo;
+        chiusa = chiudi(base, solo);
+        if (!solo.held())
+            solo = platform::DatabaseLock(base, platform::DatabaseLock::Mode::Exclusive);
+        if (!solo.held())
+            throw Errore(Errore::Fallimento, solo.errorText());
         const QString bak = NomeDB_Backup(base);
         if (!QFileInfo(bak).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
-        // No other workstation opens the database while it is replaced: one that had it open would
-        // go on writing into a file that is no longer the database.
-        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-        if (!solo.held())
-            throw Errore(Errore::Fallimento, solo.errorText());
         // The database that the copy replaces is kept beside it first, with its access: damaged, it
         // still holds what a recovery can read, and everything stored after the copy was made.
         const QString conservato = NomeBaseDatiConservata(base, platform::Clock::now());

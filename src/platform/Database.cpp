@@ -325,13 +325,19 @@ qint64 Database::largestFileSize()
 
 void Database::close()
 {
+    // The lock handed back goes with the statement.
+    closeKeepingLock();
+}
+
+DatabaseLock Database::closeKeepingLock()
+{
     if (d->db.isValid() && d->db.isOpen() && d->depth > 0)
         d->db.rollback();
     d->depth = 0;
     d->described.clear();
     d->describedVersion = -1;
     d->dropConnection();
-    d->releaseLock();
+    return std::exchange(d->lock, DatabaseLock());
 }
 
 void Database::setMode(Mode mode)

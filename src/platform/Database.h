@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DatabaseLock.h"
 #include "platform/Errore.h"
 
 #include <QSqlDatabase>
@@ -53,6 +54,11 @@ public:
     // page count it is built with) of its largest page size, in bytes.
     static qint64 largestFileSize();
     void close();
+    // Closes the connection as close() does, and hands its workstation lock to the caller instead of
+    // letting it go: a caller that held the file alone goes on holding it, and no other workstation
+    // opens it between the close and what the caller does with the file (puts a copy in its place).
+    // An unheld lock for a connection that was not open.
+    DatabaseLock closeKeepingLock();
     bool isOpen() const;
     Mode mode() const;
     // Takes the workstation lock of the open connection again in the given mode, without waiting,

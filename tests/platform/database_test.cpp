@@ -463,6 +463,28 @@ TEST(Database, CloseReleasesLockAndReopens)
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {1}).toString(), QStringLiteral("Uno"));
 }
 
+// Catches a connection that lets the file go at its close where its caller goes on to replace the
+// file alone (a put-back of the update's copy): another workstation could open it between the
+// close and the caller's own lock. The lock handed over holds the file until released; the engine's
+// connection is closed meanwhile; a connection not open hands over nothing.
+TEST(Database, CloseKeepingLockHandsTheFileOverHeld)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database a;
+    EXPECT_FALSE(a.closeKeepingLock().held());
+    a.open(path, Database::Mode::Exclusive);
+    platform::DatabaseLock handed = a.closeKeepingLock();
+    EXPECT_FALSE(a.isOpen());
+    ASSERT_TRUE(handed.held());
+    Database b;
+    EXPECT_THROW(b.open(path, Database::Mode::Shared), Errore);
+    EXPECT_FALSE(b.isOpen());
+    handed.release();
+    b.open(path, Database::Mode::Shared);
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {1}).toString(), QStringLiteral("Uno"));
+}
+
 // Catches a change of mode that reopens the connection (its reads then wait for another program's
 // write, and a refusal leaves the program without its connection) or that leaves it in the mode
 // it could not take: the lock changes in place, the engine's connection and its transaction kept;
