@@ -31,71 +31,61 @@ int descriptorNamed(const char* name)
 
 // The kernels without close_range (before 5.9, or before 5.11 for its close-on-exec form): the
 // descriptors the process has, as /proc lists them, read with system calls alone.
-void eachListed(unsigned from, unsigned to, Others others)
+void eachListed(unsigned from, unsigned to)
 {
     const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return;
-    // A listing read while its entries are closed may skip some: read again until a pass closes none.
-    for (bool closed = true; closed;) {
-        closed = false;
-        ::lseek(dir, 0, SEEK_SET);
-        alignas(8) char buffer[4096];
-        long n;
-        while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
-            for (long at = 0; at < n;) {
-                struct Entry {
-                    unsigned long long ino;
-                    long long off;
-                    unsigned short reclen;
-                    unsigned char type;
-                    char name[1];
-                };
-                const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
-                at += entry->reclen;
-                const int fd = descriptorNamed(entry->name);
-                if (fd < 0 || fd == dir || unsigned(fd) < from || unsigned(fd) > to)
-                    continue;
-                if (others == Others::CloseOnExec) {
-                    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-                } else {
-                    ::close(fd);
-                    closed = true;
-                }
-            }
+    // Marking an entry changes nothing of the listing: one pass sees every descriptor.
+    alignas(8) char buffer[4096];
+    long n;
+    while ((n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+        for (long at = 0; at < n;) {
+            struct Entry {
+                unsigned long long ino;
+                long long off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+            at += entry->reclen;
+            const int fd = descriptorNamed(entry->name);
+            if (fd < 0 || fd == dir || unsigned(fd) < from || unsigned(fd) > to)
+                continue;
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
     }
     ::close(dir);
 }
 
-void shut(unsigned from, unsigned to, Others others)
+void closeAtExec(unsigned from, unsigned to)
 {
     if (from > to)
         return;
-    const unsigned flags = others == Others::CloseOnExec ? CLOSE_RANGE_CLOEXEC : 0;
-    if (::syscall(SYS_close_range, from, to, flags) != 0)
-        eachListed(from, to, others);
+    if (::syscall(SYS_close_range, from, to, CLOSE_RANGE_CLOEXEC) != 0)
+        eachListed(from, to);
 }
 
 } // namespace
 
-void prepare(pid_t parent, const int* keep, int count, Others others)
+void prepare(pid_t parent, const int* keep, int count)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(127);
     // The ranges between the kept descriptors, lowest first.
-    for (unsigned from = others == Others::Close ? 0 : 3;;) {
+    for (unsigned from = 3;;) {
         unsigned next = ~0U;
         for (int i = 0; i < count; ++i) {
             if (keep[i] >= 0 && unsigned(keep[i]) >= from && unsigned(keep[i]) < next)
                 next = unsigned(keep[i]);
         }
         if (next == ~0U) {
-            shut(from, ~0U, others);
+            closeAtExec(from, ~0U);
             return;
         }
         if (next > from)
-            shut(from, next - 1, others);
+            closeAtExec(from, next - 1);
         from = next + 1;
     }
 }

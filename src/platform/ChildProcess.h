@@ -4,7 +4,7 @@
 
 namespace platform::ChildProcess {
 
-// What every child of this program does first, between its fork and its exec (or its _exit): it
+// What every child of this program does first, between its fork and its exec: it
 // dies with the program, and keeps nothing of the program's but what it was started to use.
 //
 // Killed with the program (PR_SET_PDEATHSIG): a child left running after a killed program would go
@@ -13,16 +13,14 @@ namespace platform::ChildProcess {
 // comes when the thread that forked ends, not only the program: a child is started and waited for
 // by one thread.
 //
-// Every descriptor that keep does not name is closed (Others::Close, for a child that does not
-// exec: its standard ones too) or, from 3 up, marked to close at the exec (Others::CloseOnExec,
-// where the starter's own descriptors must live until the exec): an inherited descriptor holds
-// what the program holds through it (the flock of the workstations' lock file, an open file
-// description's locks) for as long as the child lives, the program gone or not. Those keep names
-// stay as they are.
+// Every descriptor from 3 up that keep does not name is marked to close at the exec (the
+// starter's own descriptors must live until the exec): an inherited descriptor holds what the
+// program holds through it (the flock of the workstations' lock file, an open file description's
+// locks) for as long as the child lives, the program gone or not. Those keep names stay as they
+// are.
 //
 // Async-signal-safe, as the child of a program with threads must be: system calls only, nothing
 // taken from the heap.
-enum class Others { Close, CloseOnExec };
-void prepare(pid_t parent, const int* keep, int count, Others others);
+void prepare(pid_t parent, const int* keep, int count);
 
 } // namespace platform::ChildProcess

@@ -67,7 +67,7 @@ void prepare(QProcess& p, const QString& program, const QStringList& arguments, 
     // with this one and keeps no descriptor of ours it was not given: a descriptor opened without
     // close-on-exec (by a library) would otherwise reach it.
     p.setChildProcessModifier([parent = ::getpid(), group = options.ownGroup, inherited = options.inherited] {
-        ChildProcess::prepare(parent, inherited.constData(), int(inherited.size()), ChildProcess::Others::CloseOnExec);
+        ChildProcess::prepare(parent, inherited.constData(), int(inherited.size()));
         if (group)
             ::setsid();
         for (const int fd : inherited)
