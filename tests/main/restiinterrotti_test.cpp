@@ -18,6 +18,7 @@
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
+#include "support/SystemTempFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -52,30 +53,6 @@ void scrittoMinutiFa(const QString& percorso, int minuti)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), t, AT_SYMLINK_NOFOLLOW), 0)
         << percorso.toStdString();
 }
-
-// The system's temporary folder of this process is folder while the object lives.
-class Temporanea {
-public:
-    explicit Temporanea(const QString& folder)
-        : m_prima(qgetenv("TMPDIR"))
-        , m_cera(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~Temporanea()
-    {
-        if (m_cera)
-            qputenv("TMPDIR", m_prima);
-        else
-            qunsetenv("TMPDIR");
-    }
-    Temporanea(const Temporanea&) = delete;
-    Temporanea& operator=(const Temporanea&) = delete;
-
-private:
-    QByteArray m_prima;
-    bool m_cera;
-};
 
 // A workstation's program folder whose configuration names dati/QUORVA.mdb.
 struct Postazione {
@@ -224,7 +201,7 @@ TEST(RestiInterrotti, OgniCartellaSiElencaUnaVoltaLaTemporaneaFinchéServe)
     Postazione postazione;
     ASSERT_NO_FATAL_FAILURE(postazione.prepara());
     QTemporaryDir temporanea;
-    const Temporanea comeTemporanea(temporanea.path());
+    const SystemTempFolder comeTemporanea(temporanea.path());
     const QString programma = postazione.folder.path();
     const QString dati = postazione.folder.file(QStringLiteral("dati"));
     const QString archivi = postazione.folder.file(QStringLiteral("archivi"));

@@ -1,4 +1,5 @@
 #include "platform/PrivateTempFolder.h"
+#include "support/SystemTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,6 @@
 using platform::PrivateTempFolder;
 
 namespace {
-
-// The system's temporary folder of this process is folder while the object lives.
-class Temporanea {
-public:
-    explicit Temporanea(const QString& folder)
-        : m_prima(qgetenv("TMPDIR"))
-        , m_cera(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~Temporanea()
-    {
-        if (m_cera)
-            qputenv("TMPDIR", m_prima);
-        else
-            qunsetenv("TMPDIR");
-    }
-    Temporanea(const Temporanea&) = delete;
-    Temporanea& operator=(const Temporanea&) = delete;
-
-private:
-    QByteArray m_prima;
-    bool m_cera;
-};
 
 mode_t modo(const QString& percorso)
 {
@@ -85,7 +62,7 @@ TEST(PrivateTempFolder, OnlyThisUsersOwnClosedToOthers)
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         QTemporaryDir temporanea;
-        const Temporanea comeTemporanea(temporanea.path());
+        const SystemTempFolder comeTemporanea(temporanea.path());
         const QString nome = temporanea.filePath(QCoreApplication::applicationName() + QStringLiteral("-user-")
                                                  + QString::number(::geteuid()));
         if (!c.prepara(nome, temporanea.filePath(QStringLiteral("altrove")))) {

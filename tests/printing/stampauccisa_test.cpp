@@ -19,6 +19,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 #include "support/WordPackage.h"
+#include "support/SystemTempFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -102,28 +103,6 @@ void PrintTo(const Cartelle& c, std::ostream* os)
     *os << "stampa " << c.stampa.join(QLatin1Char(' ')).toStdString() << "; convertitore "
         << c.convertitore.join(QLatin1Char(' ')).toStdString();
 }
-
-// The system's temporary folder of this process is folder while the object lives.
-class Temporanea {
-public:
-    explicit Temporanea(const QString& folder) : m_prima(qgetenv("TMPDIR")), m_cera(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~Temporanea()
-    {
-        if (m_cera)
-            qputenv("TMPDIR", m_prima);
-        else
-            qunsetenv("TMPDIR");
-    }
-    Temporanea(const Temporanea&) = delete;
-    Temporanea& operator=(const Temporanea&) = delete;
-
-private:
-    QByteArray m_prima;
-    bool m_cera;
-};
 
 // A program folder whose start reaches the main window, the system's temporary folder of the
 // printout and of the starts (open to every user, as /tmp is), and the stand-in's folder.
@@ -243,7 +222,7 @@ TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
         SCOPED_TRACE(c.caso);
         Banco banco;
         ASSERT_NO_FATAL_FAILURE(banco.prepara());
-        const Temporanea temporanea(banco.temporanea.path());
+        const SystemTempFolder temporanea(banco.temporanea.path());
 
         std::unique_ptr<QProcess> stampa = stampaInCorso(banco, c.driver);
         ASSERT_TRUE(stampa);
@@ -279,7 +258,7 @@ TEST_F(StampaUccisaTest, LeCartelleDiUnAltroUtenteNonLeTocca)
     const OtherUser collega = OtherUser::colleague();
     Banco banco;
     ASSERT_NO_FATAL_FAILURE(banco.prepara());
-    const Temporanea temporanea(banco.temporanea.path());
+    const SystemTempFolder temporanea(banco.temporanea.path());
 
     std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput, collega);
     ASSERT_TRUE(stampa);
@@ -315,7 +294,7 @@ TEST_F(StampaUccisaTest, CiòCheNonPuòEliminareLoDice)
         GTEST_SKIP() << perche.toStdString();
     Banco banco;
     ASSERT_NO_FATAL_FAILURE(banco.prepara());
-    const Temporanea temporanea(banco.temporanea.path());
+    const SystemTempFolder temporanea(banco.temporanea.path());
     std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput);
     ASSERT_TRUE(stampa);
     const QString lavoro = lavoroDi(banco.temporanea.path(), ::geteuid());
